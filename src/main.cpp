@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "files.h"
-#include "letter_table.h"
-#include "transcoder.h"
+#include "file_conversion.h"
 
 namespace {
 
@@ -43,32 +41,6 @@ int fail_with_errno(const char* message, int error)
     return fail(message, std::strerror(error));
 }
 
-constexpr char CANNOT_READ[] = "Cannot read input file";
-constexpr char CANNOT_WRITE[] = "Cannot write output file";
-
-int convert(int input_fd, int output_fd)
-{
-    tavlon::FileSource input(input_fd);
-    tavlon::FileSink output(output_fd);
-    const tavlon::ConvertResult result = tavlon::convert_stream(input, output);
-    // The output is closed even after a failure, and its close is checked:
-    // a write error may only show there.
-    const int close_error = tavlon::close_file(output_fd);
-    (void)tavlon::close_file(input_fd);  // nothing was lost if this fails
-    switch (result.status) {
-    case tavlon::ConvertStatus::read_failed:
-        return fail_with_errno(CANNOT_READ, result.error);
-    case tavlon::ConvertStatus::write_failed:
-        return fail_with_errno(CANNOT_WRITE, result.error);
-    case tavlon::ConvertStatus::ok:
-        break;
-    }
-    if (close_error != 0) {
-        return fail_with_errno(CANNOT_WRITE, close_error);
-    }
-    return EXIT_OK;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -77,19 +49,20 @@ int main(int argc, char** argv)
         print_usage();
         return EXIT_FAILED;
     }
-    const tavlon::OpenResult input = tavlon::open_input(argv[1]);
-    if (input.status != tavlon::OpenStatus::ok) {
-        return fail_with_errno("Cannot open input file", input.error);
-    }
-    const tavlon::OpenResult output = tavlon::open_output(argv[2], input.fd);
-    switch (output.status) {
-    case tavlon::OpenStatus::same_file:
+    const tavlon::FileConversionResult result = tavlon::convert_file(argv[1], argv[2]);
+    switch (result.failed) {
+    case tavlon::FileStep::open_input:
+        return fail_with_errno("Cannot open input file", result.error);
+    case tavlon::FileStep::same_file:
         return fail("Cannot open output file", "Input file and output file are the same");
-    case tavlon::OpenStatus::failed:
-        return fail_with_errno("Cannot open output file", output.error);
-    case tavlon::OpenStatus::ok:
+    case tavlon::FileStep::open_output:
+        return fail_with_errno("Cannot open output file", result.error);
+    case tavlon::FileStep::read:
+        return fail_with_errno("Cannot read input file", result.error);
+    case tavlon::FileStep::write:
+        return fail_with_errno("Cannot write output file", result.error);
+    case tavlon::FileStep::done:
         break;
     }
-    tavlon::fill_escape_lengths();
-    return convert(input.fd, output.fd);
+    return EXIT_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "backslash_scan.h"
 #include "letter_index.h"
@@ -146,7 +147,10 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
 
 ConvertResult convert_stream(ByteSource& input, ByteSink& output)
 {
-    unsigned char buffer[CHUNK_SIZE];
+    // On the heap, once per stream: threads with small stacks (musl gives
+    // 128 KiB) could not hold it.
+    const std::unique_ptr<unsigned char[]> storage(new unsigned char[CHUNK_SIZE]);
+    unsigned char* const buffer = storage.get();
     std::size_t held = 0;  // bytes carried over from the previous block
     for (;;) {
         const ReadResult got = input.read(buffer + held, CHUNK_SIZE - held);

@@ -1,0 +1,83 @@
+#include "file_conversion.h"
+
+#include "cyrillic_utf8.h"
+#include "files.h"
+#include "letter_table.h"
+
+namespace tavlon {
+
+namespace {
+
+ConvertResult copy_stream(ByteSource& input, ByteSink& output)
+{
+    unsigned char buffer[16 * 1024];
+    for (;;) {
+        const ReadResult got = input.read(buffer, sizeof buffer);
+        if (got.error != 0) {
+            return {ConvertStatus::read_failed, got.error};
+        }
+        if (got.count == 0) {
+            return {ConvertStatus::ok, 0};
+        }
+        const int error = output.write(buffer, got.count);
+        if (error != 0) {
+            return {ConvertStatus::write_failed, error};
+        }
+    }
+}
+
+}  // namespace
+
+ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output)
+{
+    switch (conversion) {
+    case Conversion::windows1251:
+        return convert_stream(input, output);
+    case Conversion::escapes_to_utf8:
+        return escapes_to_utf8(input, output);
+    case Conversion::utf8_to_escapes:
+        return utf8_to_escapes(input, output);
+    case Conversion::copy:
+        break;
+    }
+    return copy_stream(input, output);
+}
+
+FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd)
+{
+    FileSource input(input_fd);
+    FileSink output(output_fd);
+    const ConvertResult result = convert(conversion, input, output);
+    const int close_error = close_file(output_fd);
+    (void)close_file(input_fd);  // nothing was lost if this fails
+    switch (result.status) {
+    case ConvertStatus::read_failed:
+        return {FileStep::read, result.error};
+    case ConvertStatus::write_failed:
+        return {FileStep::write, result.error};
+    case ConvertStatus::ok:
+        break;
+    }
+    if (close_error != 0) {
+        return {FileStep::write, close_error};
+    }
+    return {FileStep::done, 0};
+}
+
+FileConversionResult convert_file(const char* input_path, const char* output_path)
+{
+    const OpenResult input = open_input(input_path);
+    if (input.status != OpenStatus::ok) {
+        return {FileStep::open_input, input.error};
+    }
+    const OpenResult output = open_output(output_path, input.fd);
+    if (output.status != OpenStatus::ok) {
+        (void)close_file(input.fd);
+        return {output.status == OpenStatus::same_file ? FileStep::same_file : FileStep::open_output,
+                output.error};
+    }
+    fill_escape_lengths();
+    return convert_descriptors(Conversion::windows1251, input.fd, output.fd);
+}
+
+}  // namespace tavlon

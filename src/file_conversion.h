@@ -1,0 +1,35 @@
+// The whole run of a conversion between two files: open, convert, and a
+// checked close, shared by both programs. Never prints: the step that
+// failed and its errno are returned.
+#pragma once
+
+#include "transcoder.h"
+
+namespace tavlon {
+
+// What is written in place of each escape or letter.
+enum class Conversion {
+    windows1251,      // escapes of А-я to Windows-1251 bytes (tavlon)
+    escapes_to_utf8,  // escapes of А-я, Ё and ё to UTF-8
+    utf8_to_escapes,  // the same letters in UTF-8 back to escapes
+    copy,             // every byte as it is
+};
+
+[[nodiscard]] ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output);
+
+enum class FileStep { done, open_input, open_output, same_file, read, write };
+
+struct FileConversionResult {
+    FileStep failed;  // done when every byte reached the output
+    int error;        // errno of the failure, else 0
+};
+
+// Converts between two open descriptors and closes both; the output's close
+// is checked, as a write error may only show there.
+[[nodiscard]] FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd);
+
+// tavlon's run: the output is created or emptied, but never when it names
+// the input, and only after the input has been opened.
+[[nodiscard]] FileConversionResult convert_file(const char* input_path, const char* output_path);
+
+}  // namespace tavlon
