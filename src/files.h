@@ -2,6 +2,8 @@
 // file descriptors, with every failure returned as an errno value.
 #pragma once
 
+#include <string>
+
 #include "byte_stream.h"
 
 namespace tavlon {
@@ -23,6 +25,48 @@ struct OpenResult {
 
 // Returns 0 or the errno of the close; a deferred write error shows here.
 [[nodiscard]] int close_file(int fd);
+
+// Opens an existing file for reading, like open_input, without refusing a
+// directory specially; for the work files of a run.
+[[nodiscard]] OpenResult open_for_reading(const char* path);
+
+// Creates a file that did not exist, for writing (mode 0666 less umask).
+[[nodiscard]] OpenResult create_new_file(const char* path);
+
+struct PathResult {
+    int error;  // 0, or the errno of the failure
+    std::string path;
+};
+
+// A new file with a unique name in the folder of target, to be renamed over
+// target once it is complete. The path is that of the created file.
+[[nodiscard]] PathResult create_file_beside(const std::string& target, int& fd);
+
+// A new, empty folder with a unique name in the folder of target.
+[[nodiscard]] PathResult make_folder_beside(const std::string& target);
+
+// Removes the files in folder, then folder; failures leave litter only.
+void remove_folder(const std::string& folder);
+
+// Puts from in place of to in one step, replacing what to was.
+[[nodiscard]] int replace_file(const std::string& from, const std::string& to);
+
+[[nodiscard]] int remove_file(const std::string& path);
+
+// Reads a file of a few megabytes at most whole; returns 0 or the errno.
+[[nodiscard]] int read_small_file(const std::string& path, std::string& text);
+
+// Whether both paths name one existing file.
+[[nodiscard]] bool same_file(const std::string& a, const std::string& b);
+
+[[nodiscard]] bool is_regular_file(const std::string& path);
+
+// The folder part of path ("." when it has none) and the rest.
+[[nodiscard]] std::string folder_of(const std::string& path);
+[[nodiscard]] std::string name_of(const std::string& path);
+
+// path made absolute against the current folder, when it is relative.
+[[nodiscard]] std::string absolute_path(const std::string& path);
 
 class FileSource final : public ByteSource {
 public:

@@ -1,6 +1,9 @@
 #include "files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +77,131 @@ OpenResult open_output(const char* path, int input_fd)
         return failed(error);
     }
     return {OpenStatus::ok, fd, 0};
+}
+
+OpenResult open_for_reading(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
+}
+
+OpenResult create_new_file(const char* path)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
+}
+
+namespace {
+
+// Names unique to this process and call; a name taken by someone else is
+// passed over.
+std::string unique_name(const std::string& target, const char* kind)
+{
+    static std::atomic<unsigned> counter{0};
+    char suffix[64];
+    (void)std::snprintf(suffix, sizeof suffix, ".%s-%ld-%u", kind, static_cast<long>(::getpid()),
+                        counter++);
+    const std::string folder = folder_of(target);
+    return folder + "/." + name_of(target) + suffix;
+}
+
+constexpr int NAME_TRIES = 100;
+
+}  // namespace
+
+PathResult create_file_beside(const std::string& target, int& fd)
+{
+    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+        std::string path = unique_name(target, "tmp");
+        const OpenResult created = create_new_file(path.c_str());
+        if (created.status == OpenStatus::ok) {
+            fd = created.fd;
+            return {0, std::move(path)};
+        }
+        if (created.error != EEXIST) {
+            return {created.error, {}};
+        }
+    }
+    return {EEXIST, {}};
+}
+
+PathResult make_folder_beside(const std::string& target)
+{
+    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+        std::string path = unique_name(target, "work");
+        if (::mkdir(path.c_str(), 0700) == 0) {
+            return {0, std::move(path)};
+        }
+        if (errno != EEXIST) {
+            return {errno, {}};
+        }
+    }
+    return {EEXIST, {}};
+}
+
+void remove_folder(const std::string& folder)
+{
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                (void)::unlink((folder + "/" + name).c_str());
+            }
+        }
+        ::closedir(listing);
+    }
+    (void)::rmdir(folder.c_str());
+}
+
+int replace_file(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int remove_file(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+bool same_file(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool is_regular_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::string folder_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string absolute_path(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    char here[4096];
+    if (::getcwd(here, sizeof here) == nullptr) {
+        return path;  // then relative it stays; the caller's open will say why
+    }
+    return std::string(here) + "/" + path;
 }
 
 int close_file(int fd)

@@ -1,0 +1,33 @@
+// What tavlon-makeindex must know of an index before and after sorting:
+// how many entries the .idx holds, whether LaTeX wrote its letters as
+// escapes, and how many entries the sorting program says it accepted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "byte_stream.h"
+
+namespace tavlon {
+
+inline constexpr char DEFAULT_KEYWORD[] = "\\indexentry";
+
+struct IndexScan {
+    std::size_t entries;  // lines that begin with the keyword
+    bool has_escapes;     // holds "\IeC {\", the head of LaTeX's letter escapes
+    int error;            // errno of a failed read, else 0
+};
+
+// Reads the whole source; the result never depends on how reads are cut.
+[[nodiscard]] IndexScan scan_index(ByteSource& input, std::string_view keyword);
+
+// The keyword a style file sets ("keyword" followed by a quoted string with
+// backslash escapes), or an empty string when it sets none.
+[[nodiscard]] std::string style_keyword(std::string_view style);
+
+// The count in the sorting program's log line "N entries accepted", the last
+// one if there are several; -1 when there is none.
+[[nodiscard]] long accepted_entries(std::string_view log);
+
+}  // namespace tavlon
