@@ -1,15 +1,56 @@
 #include "process.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace tavlon {
 
+namespace {
+
+bool is_executable_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Looked up here rather than by posix_spawnp, whose failure to find the
+// program may show only as an exit status of 127 from the child.
+std::string find_on_path(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) {
+        return is_executable_file(name) ? name : std::string();
+    }
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (is_executable_file(candidate)) {
+            return candidate;
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
 {
+    const std::string program = find_on_path(arguments.at(0));
+    if (program.empty()) {
+        return {ProgramStatus::not_found, 0, ENOENT};
+    }
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
@@ -24,12 +65,9 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     int error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
     pid_t child = 0;
     if (error == 0) {
-        error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
-    if (error == ENOENT) {
-        return {ProgramStatus::not_found, 0, error};
-    }
     if (error != 0) {
         return {ProgramStatus::not_started, 0, error};
     }

@@ -74,6 +74,11 @@ std::vector<std::string> tavlon_command(const std::vector<std::string>& args)
     return tavlon_command_at(TAVLON_BINARY, args);
 }
 
+std::vector<std::string> makeindex_command(const std::vector<std::string>& args)
+{
+    return tavlon_command_at(TAVLON_MAKEINDEX_BINARY, args);
+}
+
 std::vector<std::string> tavlon_command_at(const std::string& binary, const std::vector<std::string>& args)
 {
     std::vector<std::string> command;

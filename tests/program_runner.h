@@ -36,6 +36,9 @@ struct RunResult {
 // The tavlon binary under test, wrapped as TAVLON_WRAPPER says.
 [[nodiscard]] std::vector<std::string> tavlon_command(const std::vector<std::string>& args);
 
+// The tavlon-makeindex binary under test, wrapped likewise.
+[[nodiscard]] std::vector<std::string> makeindex_command(const std::vector<std::string>& args);
+
 // The same with a copy of the binary at binary, for a user who cannot reach the build folder.
 [[nodiscard]] std::vector<std::string> tavlon_command_at(const std::string& binary,
                                                          const std::vector<std::string>& args);
