@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "program_runner.h"
+#include "reference_model.h"
 
 namespace tavlon {
 namespace {
@@ -114,19 +115,22 @@ TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
     EXPECT_EQ(listing(dir.root()), (Names{"doc.idx", "doc.ilg", "doc.ind"}));
 }
 
+// A cp1251 or koi8-r document gets the same index, in escapes, which any
+// 8-bit input encoding reads.
 TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
 {
     REQUIRE_UPMENDEX();
     TempFolder dir;
-    write_file(dir.path("doc.idx"), ESCAPED_INDEX);
-    const RunResult run = run_program(makeindex_command({"-q", dir.path("doc.idx")}));
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string ind = read_file(dir.path("doc.ind"));
-    EXPECT_EQ(ind.find("\xD0"), std::string::npos) << "UTF-8 left in " << ind;
-    const Names groups = groups_of(ind);
-    ASSERT_EQ(groups.size(), 2U) << ind;
-    EXPECT_EQ(groups[0].substr(0, ESCAPED_BELKA.size()), ESCAPED_BELKA) << ind;
-    EXPECT_EQ(std::count(groups[1].begin(), groups[1].end(), ' '), 3 * 5) << ind;  // four entries
+    write_file(dir.path("utf8.idx"), UTF8_INDEX);
+    write_file(dir.path("escaped.idx"), ESCAPED_INDEX);
+    for (const char* index : {"utf8", "escaped"}) {
+        const RunResult run = run_program(makeindex_command({"-q", dir.path(index)}));
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const std::string ind = read_file(dir.path("escaped.ind"));
+    EXPECT_EQ(ind, reference_utf8_to_escapes(read_file(dir.path("utf8.ind"))));
+    EXPECT_EQ(ind.find("\\item " + ESCAPED_BELKA + ", 1"), ind.find("\\item "));
+    EXPECT_EQ(ind.find('\xD0'), std::string::npos) << ind;
 }
 
 // The style cases: each runs on the UTF-8 index in a folder of its own.
