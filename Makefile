@@ -13,20 +13,16 @@ all: $(BUILD)/Makefile
 $(BUILD)/Makefile: CMakeLists.txt tests/CMakeLists.txt
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
 
-test: all
+# Both first make sure the machine has what they need (tools/setup.sh).
+test:
+	@tools/setup.sh test
+	@$(MAKE) --no-print-directory all
 	cd $(BUILD) && ctest --output-on-failure --parallel 2
 
-demo: all
-	@echo "LaTeX wrote (first lines of examples/russian-cp1251.idx):"
-	@head -n 3 examples/russian-cp1251.idx
-	@$(BUILD)/tavlon examples/russian-cp1251.idx $(BUILD)/demo.idx
-	@echo
-	@echo "tavlon made (Windows-1251, shown here in UTF-8):"
-	@iconv -f CP1251 -t UTF-8 $(BUILD)/demo.idx | head -n 3
-	@echo
-	@cmp -s examples/russian-cp1251.idx examples/russian-koi8-r.idx && \
-	  echo "examples/russian-koi8-r.tex, in KOI8-R, gave LaTeX the very same index."
-	@echo "README.md shows how makeindex then sorts it in Russian alphabetical order."
+demo:
+	@tools/setup.sh demo
+	@$(MAKE) --no-print-directory all
+	@tools/demo.sh $(BUILD)
 
 # Throughput in memory, then whole-process timings against copying the file.
 bench: all

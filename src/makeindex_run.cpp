@@ -180,6 +180,17 @@ IndexRun write_style(const std::string& path, const std::string& target)
     return {};
 }
 
+bool needs_document_log(const std::vector<std::string>& sorter_flags)
+{
+    for (std::size_t i = 0; i + 1 < sorter_flags.size(); ++i) {
+        if (sorter_flags[i] == "-p") {
+            const std::string& page = sorter_flags[i + 1];
+            return page == "any" || page == "odd" || page == "even";
+        }
+    }
+    return false;
+}
+
 // A name in the work folder not yet taken: the wanted one, so that the
 // sorter's messages and log speak of the user's files, or a numbered one.
 std::string work_name(const std::string& wanted, std::set<std::string>& taken)
@@ -276,6 +287,7 @@ IndexRun make_russian_index(const IndexRequest& request)
     const std::string sorted_name = work_name(name_of(output), taken);
     const std::string log_name = work_name(name_of(log), taken);
     arguments.insert(arguments.end(), {"-o", sorted_name, "-t", log_name, "--"});
+    const std::size_t first_index = arguments.size();
     for (const std::string& index : indexes) {
         const std::string name = work_name(name_of(index), taken);
         if (IndexRun run = convert_to_new_file(to_sorter, index, folder.path + "/" + name, index);
@@ -286,6 +298,20 @@ IndexRun make_russian_index(const IndexRequest& request)
             return run;
         }
         arguments.push_back(name);
+    }
+
+    // -p any, odd or even: the sorter reads the last page from the document's
+    // LaTeX log, which it looks for beside the first index.
+    if (needs_document_log(request.sorter_flags)) {
+        const std::string document_log = base + ".log";
+        const std::string work_log = folder.path + "/" + without_extension(arguments[first_index]) + ".log";
+        if (IndexRun run = convert_to_new_file(Conversion::copy, document_log, work_log, document_log);
+            run.failure != IndexFailure::none) {
+            if (run.failure == IndexFailure::write_output) {
+                run.file = output;
+            }
+            return run;
+        }
     }
 
     if (IndexRun run = run_sorter(arguments, folder.path, missing_styles); run.failure != IndexFailure::none) {

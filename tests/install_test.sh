@@ -13,7 +13,7 @@ stage=$WORK/stage prefix=/opt/tavlon
 run_logged make -C "$SOURCE_DIR" install BUILD="$build_dir" DESTDIR="$stage" PREFIX="$prefix"
 
 installed=$(cd "$stage" && find . ! -type d | sort)
-expected=$(printf '%s\n' ".$prefix/bin/tavlon" ".$prefix/bin/tavlon-makeindex" ".$prefix/share/man/man1/tavlon.1")
+expected=$(printf '%s\n' ".$prefix/bin/tavlon" ".$prefix/bin/tavlon-makeindex" ".$prefix/share/man/man1/tavlon-makeindex.1" ".$prefix/share/man/man1/tavlon.1")
 [[ $installed == "$expected" ]] || fail "installed files: $installed"
 cmp "$stage$prefix/share/man/man1/tavlon.1" "$SOURCE_DIR/man/tavlon.1"
 

@@ -184,6 +184,11 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_NE(read_file(d.path("sorted.ilg")).find("6 entries accepted"), std::string::npos);
          EXPECT_FALSE(file_exists(d.path("doc.ind")));
      }},
+    {"-p any starts after the document's last page", {"-q", "-p", "any", "doc"},
+     [](const TempFolder& d) { write_file(d.path("doc.log"), "LaTeX's log [1] [2]\n[3] [4]\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_NE(read_file(d.path("doc.ind")).find("\\setcounter{page}{5}"), std::string::npos);
+     }},
     {"without -q the sorter's report goes to standard error", {"doc"}, nullptr,
      [](const TempFolder&, const RunResult& run) {
          EXPECT_NE(run.err.find("6 entries accepted"), std::string::npos) << run.err;
@@ -265,6 +270,8 @@ const Failure FAILURES[] = {
          ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
      },
      "bin"},
+    {"-p any without the document's log", {"-p", "any", "doc"},
+     "tavlon-makeindex: doc.log: No such file or directory\n"},
     {"unknown option", {"-x", "doc"},
      "tavlon-makeindex: -x: unknown option (usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] "
      "[-p page] idx...)\n"},

@@ -57,6 +57,29 @@ index_entries() {
 # alphabet: capitals and small letters together, Ё escapes first.
 EXPECTED_ORDER=$SOURCE_DIR/tests/data/russian-index-order.txt
 
+# The order tavlon-makeindex gives the same index: Russian dictionary order,
+# Ё as Е, capitals and small letters together, a group per letter, each
+# group ended by \indexspace. Checked by hand against the alphabet.
+DICTIONARY_ORDER=$SOURCE_DIR/tests/data/russian-dictionary-order.txt
+
+# The entries and group ends of a .ind, in UTF-8 made by the converter $2.
+dictionary_entries() {
+    "$2" <"$1" | grep -E '^[[:space:]]*\\((sub)*item |indexspace)' | sed -E 's/^[[:space:]]+//; s/,.*//'
+}
+
+# The entries of the order file $2 that are set as one line of plain text
+# must appear in that order in the PDF $1's index.
+assert_typeset_in_order() {
+    local text previous=0 line item
+    text=$(pdftotext -raw "$1" - | tr -d '\f' | sed -n '/Предметный указатель/,$p' | sed 's/,.*//')
+    while read -r _ item; do
+        [[ -z $item || $item == *[\\\ ]* ]] && continue  # escapes and long lines are set otherwise
+        line=$(awk -v from="$previous" -v item="$item" 'NR > from && $0 == item { print NR; exit }' <<<"$text")
+        [[ -n $line ]] || fail "the typeset index in $1 lacks $item after the entries before it"
+        previous=$line
+    done < <(grep -v indexspace "$2")
+}
+
 assert_russian_order() {
     diff -u "$EXPECTED_ORDER" <(index_entries "$1") || fail "$1 is not in Russian alphabetical order"
 }
