@@ -145,7 +145,7 @@ void remove_folder(const std::string& folder)
         while (const dirent* entry = ::readdir(listing)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") {
-                (void)::unlink((folder + "/" + name).c_str());
+                (void)::unlinkat(::dirfd(listing), name.c_str(), 0);
             }
         }
         ::closedir(listing);

@@ -32,7 +32,7 @@ std::string find_on_path(const std::string& name)
     for (;;) {
         const std::size_t end = folders.find(':', start);
         const std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
         if (is_executable_file(candidate)) {
             return candidate;
         }
