@@ -35,12 +35,6 @@ const std::string ESCAPED_BELKA = "\\IeC {\\cyrb }\\IeC {\\cyre }\\IeC {\\cyrl }
 const std::string OLD_IND = "an earlier .ind that must stay as it was\n";
 const std::string OLD_ILG = "an earlier .ilg that must stay as it was\n";
 
-bool in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 bool have_upmendex()
 {
     return run_program({"sh", "-c", "command -v upmendex"}).status == 0;
@@ -236,6 +230,7 @@ struct Failure {
     std::string index = UTF8_INDEX;
     std::function<void(const TempFolder&)> setup = nullptr;
     std::string path_prefix = "";  // put before PATH
+    bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
 };
 
 const Failure FAILURES[] = {
@@ -270,6 +265,15 @@ const Failure FAILURES[] = {
          ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
      },
      "bin"},
+    {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
+     [] {
+         std::string index;
+         for (int i = 0; i < 200; ++i) {
+             index += UTF8_INDEX;
+         }
+         return index;
+     }(),
+     nullptr, "", true},
     {"-p any without the document's log", {"-p", "any", "doc"},
      "tavlon-makeindex: doc.log: No such file or directory\n"},
     {"unknown option", {"-x", "doc"},
@@ -298,6 +302,15 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     if (failure.setup) {
         failure.setup(dir);
     }
+    if (failure.on_tiny_disk) {
+        const RunResult setup = run_program(on_tiny_disk(dir, {"true"}));
+        if (setup.status != 0) {
+            if (in_ci()) {
+                FAIL() << "CI must permit mounting a tmpfs: " << setup.err;
+            }
+            GTEST_SKIP() << "skipped, mounting a tmpfs is not permitted here: " << setup.err;
+        }
+    }
     const Names before = listing(dir.root());
     std::string path = "/usr/bin:/bin";
     if (failure.path_prefix == "NO_UPMENDEX") {
@@ -311,6 +324,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
         command[0] = found.out.substr(0, found.out.find('\n'));
     }
     command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift && exec \"$@\"", dir.root(), path});
+    if (failure.on_tiny_disk) {
+        command = on_tiny_disk(dir, command);
+    }
     const RunResult run = run_program(command);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -328,6 +344,24 @@ std::string failure_name(const testing::TestParamInfo<Failure>& info)
     std::string name = info.param.what;
     std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
     return name;
+}
+
+TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
+{
+    REQUIRE_UPMENDEX();
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
+    write_file(dir.path("doc.idx"), UTF8_INDEX);
+    ASSERT_EQ(::chmod(dir.path("doc.idx").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.path("locked").c_str(), 0555), 0);
+    // The build folder may be closed to other users: run a copy from here.
+    const std::string program = dir.path("tavlon-makeindex");
+    copy_binary_to(TAVLON_MAKEINDEX_BINARY, program);
+    const RunResult run = run_program(as_nobody(
+        tavlon_command_at(program, {"-q", "-o", dir.path("locked/doc.ind"), dir.path("doc.idx")})));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tavlon-makeindex: " + dir.path("locked/doc.ind") + ": Permission denied\n");
+    EXPECT_EQ(listing(dir.path("locked")), Names{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Makeindex, MakeindexFailure, testing::ValuesIn(FAILURES), failure_name);

@@ -93,10 +93,43 @@ std::vector<std::string> tavlon_command_at(const std::string& binary, const std:
 
 void copy_tavlon_to(const std::string& path)
 {
-    std::filesystem::copy_file(TAVLON_BINARY, path);
+    copy_binary_to(TAVLON_BINARY, path);
+}
+
+void copy_binary_to(const std::string& binary, const std::string& path)
+{
+    std::filesystem::copy_file(binary, path);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                            std::filesystem::perms::others_exec);
+}
+
+std::vector<std::string> as_nobody(std::vector<std::string> command)
+{
+    if (::geteuid() != 0) {
+        return command;  // an ordinary user meets the permission errors as is
+    }
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+
+std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command)
+{
+    std::vector<std::string> wrapped{"unshare", "--mount"};
+    if (::geteuid() != 0) {
+        wrapped.emplace_back("--map-root-user");
+    }
+    wrapped.insert(wrapped.end(),
+                   {"sh", "-c", "mkdir -p \"$0\" && mount -t tmpfs -o size=4k tavlon-tiny \"$0\" && exec \"$@\"",
+                    dir.path("tiny")});
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
+bool in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
 }
 
 std::string read_file(const std::string& path)

@@ -199,30 +199,6 @@ void PrintTo(const Failure& failure, std::ostream* out)
     *out << failure.what;
 }
 
-std::vector<std::string> as_nobody(std::vector<std::string> command)
-{
-    if (::geteuid() != 0) {
-        return command;  // an ordinary user meets the permission errors as is
-    }
-    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    return command;
-}
-
-// A disk of one page: a tmpfs mounted over tiny/ in a mount namespace of the
-// command's own, so nothing outside sees it and it goes when the command ends.
-std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command)
-{
-    std::vector<std::string> wrapped{"unshare", "--mount"};
-    if (::geteuid() != 0) {
-        wrapped.emplace_back("--map-root-user");
-    }
-    wrapped.insert(wrapped.end(),
-                   {"sh", "-c", "mkdir -p \"$0\" && mount -t tmpfs -o size=4k tavlon-tiny \"$0\" && exec \"$@\"",
-                    dir.path("tiny")});
-    wrapped.insert(wrapped.end(), command.begin(), command.end());
-    return wrapped;
-}
-
 const Failure FAILURES[] = {
     {"missing input",
      [](const TempFolder& d) { return std::vector<std::string>{d.path("missing.idx"), d.path("out.idx")}; },
@@ -261,12 +237,6 @@ const Failure FAILURES[] = {
      [](const TempFolder& d) { return std::vector<std::string>{d.path("in.idx"), d.path("tiny/out.idx")}; },
      "Cannot write output file: No space left on device\n", true, repeated(SAMPLE, 1000), on_tiny_disk},
 };
-
-bool in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
 
 class ProgramFailure : public testing::TestWithParam<Failure> {};
 
