@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -43,6 +44,30 @@ std::string find_on_path(const std::string& name)
     }
 }
 
+// While the child runs, Ctrl-C and Ctrl-\\ are the child's to act on, as
+// with system(): this process outlives it, cleans up and reports.
+class InterruptsLeftToChild {
+public:
+    InterruptsLeftToChild()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        (void)::sigaction(SIGINT, &ignore, &saved_interrupt_);
+        (void)::sigaction(SIGQUIT, &ignore, &saved_quit_);
+    }
+    ~InterruptsLeftToChild()
+    {
+        (void)::sigaction(SIGINT, &saved_interrupt_, nullptr);
+        (void)::sigaction(SIGQUIT, &saved_quit_, nullptr);
+    }
+    InterruptsLeftToChild(const InterruptsLeftToChild&) = delete;
+    InterruptsLeftToChild& operator=(const InterruptsLeftToChild&) = delete;
+
+private:
+    struct sigaction saved_interrupt_ {};
+    struct sigaction saved_quit_ {};
+};
+
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
@@ -62,11 +87,29 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
         return {ProgramStatus::not_started, 0, error};
     }
-    int error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    posix_spawnattr_t attributes;
+    if (int error = posix_spawnattr_init(&attributes); error != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return {ProgramStatus::not_started, 0, error};
+    }
+    // The child starts with the interrupts' default actions, not our ignoring.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGQUIT);
+    int error = posix_spawnattr_setsigdefault(&attributes, &interrupts);
+    if (error == 0) {
+        error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    if (error == 0) {
+        error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    }
+    const InterruptsLeftToChild interrupts_left;
     pid_t child = 0;
     if (error == 0) {
-        error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         return {ProgramStatus::not_started, 0, error};

@@ -233,6 +233,16 @@ struct Failure {
     bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
 };
 
+// A stand-in for upmendex in bin/, running script.
+std::function<void(const TempFolder&)> stand_in(const std::string& script)
+{
+    return [script](const TempFolder& d) {
+        ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
+        write_file(d.path("bin/upmendex"), "#!/bin/sh\n" + script + "\n");
+        ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
+    };
+}
+
 const Failure FAILURES[] = {
     {"missing index", {"nosuch"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
     {"missing index with an extension", {"nosuch.idx"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
@@ -258,13 +268,10 @@ const Failure FAILURES[] = {
      "(Debian and Ubuntu: sudo apt-get install texlive-binaries)\n",
      UTF8_INDEX, nullptr, "NO_UPMENDEX"},
     {"upmendex fails", {"doc"}, "tavlon-makeindex: upmendex: failed (exit status 3); doc.ind left as it was\n",
-     UTF8_INDEX,
-     [](const TempFolder& d) {
-         ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
-         write_file(d.path("bin/upmendex"), "#!/bin/sh\necho 'upmendex: broken' >&2\nexit 3\n");
-         ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
-     },
-     "bin"},
+     UTF8_INDEX, stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin"},
+    // Ctrl-C reaches the whole job: the sorter ends, tavlon-makeindex cleans up.
+    {"interrupted", {"doc"}, "tavlon-makeindex: upmendex: killed by signal 2; doc.ind left as it was\n",
+     UTF8_INDEX, stand_in("kill -INT $PPID $$\nsleep 5"), "bin"},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      [] {
          std::string index;
