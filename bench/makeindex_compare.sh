@@ -84,15 +84,16 @@ contender tavlon-makeindex generated
 ind_utf8 tavlon-makeindex generated | cmp -s - generated-upmendex.ind ||
   { echo "makeindex_compare.sh: tavlon-makeindex and upmendex differ on the generated index" >&2; exit 1; }
 
-declare -A times=()
+# Each run's elapsed, user and system seconds; the processor time counts the
+# programs a contender runs too, and varies less on a busy machine.
+TIMEFORMAT='%R %U %S'
 for ((round = 0; round < rounds; round++)); do
   for name in upmendex "${ways[@]}"; do
-    start=$(now)
-    contender "$name" generated
-    times[$name]+="$(( $(now) - start )) "
+    { time contender "$name" generated 2>&3; } 3>&2 2>>"$name.times"
   done
 done
-seconds() { tr ' ' '\n' <<<"${times[$1]}" | grep . | median | awk '{ printf "%.3f", $1 / 1e9 }'; }
+seconds() { awk '{ print $1 }' "$1.times" | median | awk '{ printf "%.3f", $1 }'; }
+cpu_seconds() { awk '{ print $2 + $3 }' "$1.times" | median | awk '{ printf "%.3f", $1 }'; }
 
 # Facts about one way's .ind of the example, in the order of the table.
 CAPITALS=АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ
@@ -134,14 +135,17 @@ headings() {
     awk '{ h[NR] = $0 } END { printf "%d: %s", NR, h[1]; if (NR > 2) printf ", %s", h[2]; if (NR > 3) printf " …"; if (NR > 1) printf " %s", h[NR]; print "" }'
 }
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 upmendex_s=$(seconds upmendex)
 whole_s=$(seconds tavlon-makeindex)
-ratio=$(awk -v a="$whole_s" -v b="$upmendex_s" 'BEGIN { printf "%.2f", a / b }')
+ratio=$(ratio "$whole_s" "$upmendex_s")
 met=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "MISSED" }')
 echo "$entries generated entries ($(stat -c %s generated.idx) bytes with escapes, $(stat -c %s generated-utf8.idx) in UTF-8), medians of $rounds alternating rounds:"
-echo "  upmendex -q -s russian.ist doc-utf8.idx   $upmendex_s s"
-echo "  tavlon-makeindex -q doc                   $whole_s s"
-echo "  ratio $ratio, target at most $target: $met"
+echo "                                            elapsed   processor"
+printf '  %-40s %7s s %9s s\n' "upmendex -q -s russian.ist doc-utf8.idx" "$upmendex_s" "$(cpu_seconds upmendex)" \
+  "tavlon-makeindex -q doc" "$whole_s" "$(cpu_seconds tavlon-makeindex)"
+printf '  %-40s %7s   %9s\n' ratio "$ratio" "$(ratio "$(cpu_seconds tavlon-makeindex)" "$(cpu_seconds upmendex)")"
+echo "  target: elapsed ratio at most $target: $met"
 echo
 
 echo "| way | median, $entries entries | groups | Ё words among Е words | capitals and small letters together | items in .ind / entries in .idx | dictionary order | headings (headings_flag 1) |"
