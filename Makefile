@@ -24,11 +24,13 @@ demo:
 	@$(MAKE) --no-print-directory all
 	@tools/demo.sh $(BUILD)
 
-# Throughput in memory, then whole-process timings against copying the file.
+# Throughput in memory, whole-process timings against copying the file, then
+# tavlon-makeindex against the sorter alone and the makeindex ways.
 bench: all
 	@test -x $(BUILD)/bench/transcoder_bench || { echo "bench: install libbenchmark-dev and run make again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 	bench/compare.sh $(BUILD)
+	bench/makeindex_compare.sh $(BUILD)
 
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
