@@ -1,20 +1,27 @@
 # A thin front over CMake.
 BUILD ?= build
-PREFIX ?= /usr/local
+PREFIX ?=
 DESTDIR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
+# Stops a target whose tool is missing, naming the Debian package that has it.
+need = @command -v $(1) >/dev/null || { echo "make $@: $(1) is missing: install the Debian package $(2)" >&2; exit 1; }
+
 .PHONY: all test demo bench install clean
 
-all: $(BUILD)/Makefile
+# A folder that lacked GoogleTest is configured again, in case it came since.
+all: $(BUILD)/CMakeCache.txt
+	@! grep -q '^TAVLON_TESTS_NEED:INTERNAL=.' $< || cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
 
-$(BUILD)/Makefile: CMakeLists.txt tests/CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+# Configured once: cmake --build configures again when CMake's files change,
+# and keeps the generator and install prefix the folder was made with.
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS)
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure --parallel 2
+	tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2
 
 demo: all
 	@echo "LaTeX wrote (first lines of examples/russian-cp1251.idx):"
@@ -30,12 +37,12 @@ demo: all
 
 # Throughput in memory, then whole-process timings against copying the file.
 bench: all
-	@test -x $(BUILD)/bench/transcoder_bench || { echo "bench: install libbenchmark-dev and run make again" >&2; exit 1; }
+	@test -x $(BUILD)/bench/transcoder_bench || { echo "make bench: install the Debian packages libbenchmark-dev and libgtest-dev, then run make bench again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 	bench/compare.sh $(BUILD)
 
 install: all
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD)
@@ -44,6 +51,7 @@ clean:
 .PHONY: sanitize memcheck tidy fuzz clean-variants
 
 tidy:
+	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy --quiet src/*.cpp
 
@@ -52,12 +60,13 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 sanitize:
 	cmake -S . -B build-sanitize "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build build-sanitize --parallel $(JOBS)
-	cd build-sanitize && ctest --output-on-failure --parallel 2
+	tests/run_ctest.sh build-sanitize --output-on-failure --parallel 2
 
 # The whole-program tests with every run of tavlon under valgrind memcheck.
 MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
 memcheck: all
-	cd $(BUILD) && TAVLON_WRAPPER="$(MEMCHECK)" ctest --output-on-failure --parallel 2 -L program
+	$(call need,valgrind,valgrind)
+	TAVLON_WRAPPER="$(MEMCHECK)" tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2 -L program
 
 clean: clean-variants
 clean-variants:
@@ -67,6 +76,7 @@ clean-variants:
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g
 fuzz:
+	$(call need,clang++,clang)
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTAVLON_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build build-fuzz --parallel $(JOBS) --target transcoder_fuzzer
 	mkdir -p build-fuzz/corpus

@@ -280,7 +280,7 @@ TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
             if (in_ci()) {
                 FAIL() << failure.what << ": CI must permit this setup: " << setup.err;
             }
-            GTEST_SKIP() << failure.what << ": skipped, not permitted here: " << setup.err;
+            GTEST_SKIP() << "SKIPPED: " << failure.what << ": not permitted here: " << setup.err;
         }
     }
     write_file(dir.path("in.idx"), failure.input);

@@ -17,10 +17,18 @@ lacking() {
     exit 77  # SKIP_RETURN_CODE of these tests
 }
 
+# The Debian package of each program the tests run, for the skip message.
+declare -A DEBIAN_PACKAGE_OF=(
+    [latex]=texlive-latex-base [makeindex]=texlive-binaries [dvi2tty]=texlive-binaries
+    [latexmk]=latexmk [localedef]=libc-bin [iconv]=libc-bin [groff]=groff
+    [make]=make [cmake]=cmake [sh]=dash
+)
+
 require_programs() {
     local program
     for program in "$@"; do
-        command -v "$program" >/dev/null || lacking "$program"
+        command -v "$program" >/dev/null ||
+            lacking "$program (package ${DEBIAN_PACKAGE_OF[$program]:-unknown})"
     done
 }
 
