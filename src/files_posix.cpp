@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// CMakeLists.txt asks for 64-bit offsets: without them a 32-bit build fails
+// on files over 2 GiB and on inode numbers above 2^32.
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace tavlon {
 
 namespace {
