@@ -144,10 +144,10 @@ TEST(Program, ReplacesAnOutputOver2GiB)
 {
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
-    write_file(dir.path("out.idx"), "");
-    ASSERT_EQ(::truncate(dir.path("out.idx").c_str(), off_t{3} << 30), 0);  // sparse: takes no space
+    // Sparse, so it takes no space; made by the system's tool, which has 64-bit offsets.
+    ASSERT_EQ(run_program({"truncate", "-s", "3G", dir.path("out.idx")}).status, 0);
     const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
-    EXPECT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, 0) << run.err;  // else out.idx is still 3 GiB: too much to read
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
 }
 
