@@ -100,3 +100,36 @@ test-i386 test-s390x: test-%:
 clean-variants: clean-cross
 clean-cross:
 	rm -rf build-i386 build-s390x
+
+# Packages. The source tarball holds the tracked files as they are in the
+# working tree, reproducibly; the .deb is built from it by dpkg-buildpackage
+# with the metadata in packaging/debian.
+VERSION := $(shell sed -n 's/^project.tavlon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST = tavlon-$(VERSION)
+.PHONY: dist distcheck deb
+
+dist:
+	$(call need,git,git)
+	git ls-files -z | tar --null -T - --transform 'flags=r;s,^,$(DIST)/,' --sort=name \
+	    --owner=0 --group=0 --numeric-owner --mtime=@$$(git log -1 --format=%ct) -cf - | gzip -9n > $(DIST).tar.gz
+
+# The tarball on its own builds and passes make test.
+distcheck: dist
+	rm -rf build-dist && mkdir build-dist
+	tar -xzf $(DIST).tar.gz -C build-dist
+	$(MAKE) -C build-dist/$(DIST) test JOBS=$(JOBS)
+
+deb: dist
+	$(call need,dpkg-buildpackage,dpkg-dev)
+	$(call need,dh,debhelper)
+	@test "$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)" = $(VERSION) || \
+	    { echo "make deb: packaging/debian/changelog lacks version $(VERSION)" >&2; exit 1; }
+	rm -rf build-deb && mkdir build-deb
+	tar -xzf $(DIST).tar.gz -C build-deb
+	cp -R build-deb/$(DIST)/packaging/debian build-deb/$(DIST)/debian
+	cd build-deb/$(DIST) && dpkg-buildpackage --build=binary --no-sign
+	cp build-deb/tavlon_$(VERSION)_$$(dpkg --print-architecture).deb .
+
+clean-variants: clean-packages
+clean-packages:
+	rm -rf build-dist build-deb
