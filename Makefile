@@ -106,7 +106,8 @@ clean-cross:
 # with the metadata in packaging/debian.
 VERSION := $(shell sed -n 's/^project.tavlon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DIST = tavlon-$(VERSION)
-.PHONY: dist distcheck deb
+DEB = tavlon_$(VERSION)_$(shell dpkg --print-architecture 2>/dev/null).deb
+.PHONY: dist distcheck deb deb-check
 
 dist:
 	$(call need,git,git)
@@ -128,7 +129,12 @@ deb: dist
 	tar -xzf $(DIST).tar.gz -C build-deb
 	cp -R build-deb/$(DIST)/packaging/debian build-deb/$(DIST)/debian
 	cd build-deb/$(DIST) && dpkg-buildpackage --build=binary --no-sign
-	cp build-deb/tavlon_$(VERSION)_$$(dpkg --print-architecture).deb .
+	cp build-deb/$(DEB) .
+
+# lintian, then apt installs, runs and removes the package: needs root.
+deb-check: deb
+	$(call need,lintian,lintian)
+	packaging/check-deb.sh $(DEB)
 
 clean-variants: clean-packages
 clean-packages:
