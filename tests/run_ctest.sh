@@ -19,9 +19,9 @@ fi
 (cd "$build" && ctest "$@")
 status=$?
 # Each skipped test prints "SKIPPED: " and what it lacks.
-reasons=$(LC_ALL=C grep -ah '^SKIPPED: ' "$build/Testing/Temporary/LastTest.log" | sed 's/^SKIPPED: //' | sort -u)
+reasons=$(LC_ALL=C grep -ahs '^SKIPPED: ' "$build/Testing/Temporary/LastTest.log" | sed 's/^SKIPPED: //' | sort -u)
 if [[ -n $reasons ]]; then
-    echo "Skipped tests lack the following; install them to run those tests too:"
+    echo "Skipped tests, and why (install what they lack to run them too):"
     sed 's/^/  /' <<<"$reasons"
 fi
 exit "$status"
