@@ -8,20 +8,34 @@ unset MAKEFLAGS MFLAGS MAKELEVEL
 
 # Ends the test when something it needs is not installed: skipped on a
 # developer's machine, failed in CI, where .ci/run must install everything.
+# One line for each missing thing, so that all of them are named at once.
 lacking() {
-    if [[ ${CI:-} == true ]]; then
-        echo "FAILED: not installed: $*" >&2
-        exit 1
-    fi
-    echo "SKIPPED: not installed: $*"
+    local thing
+    for thing in "$@"; do
+        if [[ ${CI:-} == true ]]; then
+            echo "FAILED: not installed: $thing" >&2
+        else
+            echo "SKIPPED: not installed: $thing"
+        fi
+    done
+    [[ ${CI:-} != true ]] || exit 1
     exit 77  # SKIP_RETURN_CODE of these tests
 }
 
+# The Debian package of each program the tests run, for the skip message.
+declare -A DEBIAN_PACKAGE_OF=(
+    [latex]=texlive-latex-base [makeindex]=texlive-binaries [dvi2tty]=texlive-binaries
+    [latexmk]=latexmk [localedef]=libc-bin [iconv]=libc-bin [groff]=groff
+    [make]=make [cmake]=cmake [sh]=dash
+)
+
 require_programs() {
-    local program
+    local program missing=()
     for program in "$@"; do
-        command -v "$program" >/dev/null || lacking "$program"
+        command -v "$program" >/dev/null ||
+            missing+=("$program (package ${DEBIAN_PACKAGE_OF[$program]:-unknown})")
     done
+    ((${#missing[@]} == 0)) || lacking "${missing[@]}"
 }
 
 # localedef needs the locale's source, which Debian ships in `locales`.

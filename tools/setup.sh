@@ -12,7 +12,11 @@ demo="$build texlive-binaries"
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount"
-ci="$test libbenchmark-dev time valgrind clang-tidy clang libclang-rt-14-dev"
+# CI also runs the hardening checks, the 32-bit and s390x cross builds under
+# qemu-user (g++-multilib cannot be installed beside the s390x compiler),
+# and builds and checks the tarball and the .deb.
+ci="$test libbenchmark-dev time valgrind clang-tidy clang libclang-rt-14-dev
+g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user git dpkg-dev debhelper lintian"
 case $purpose in
 build) wanted=$build ;;
 demo) wanted=$demo ;;
