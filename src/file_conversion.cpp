@@ -64,7 +64,6 @@ FileConversionResult convert_descriptors(Conversion conversion, int input_fd, in
     return {FileStep::done, 0};
 }
 
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): the command line's order, named
 FileConversionResult convert_file(const char* input_path, const char* output_path)
 {
     const OpenResult input = open_input(input_path);
