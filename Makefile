@@ -68,3 +68,13 @@ fuzz:
 	mkdir -p build-fuzz/corpus
 	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+
+# The suite once with each scan kernel forced (those the processor lacks
+# are skipped); the LaTeX pipelines and the installation run in make test.
+KERNELS = words sse2 avx2
+.PHONY: test-kernels
+test-kernels: all
+	@for kernel in $(KERNELS); do \
+	    echo "== scan kernel $$kernel"; \
+	    (cd $(BUILD) && TAVLON_KERNEL=$$kernel ctest --output-on-failure --parallel 2 -E '^(pipeline|man_page|install)') || exit 1; \
+	done
