@@ -12,6 +12,24 @@ namespace tavlon {
 
 namespace {
 
+// Whether a backslash and an I, where every escape starts, appear only at
+// the start of each: then no start is found inside an escape replaced.
+constexpr bool escapes_start_only_once()
+{
+    for (const char* text : escape_texts) {
+        for (std::size_t i = 1; text[i] != '\0'; ++i) {
+            if (text[i] == '\\' && text[i + 1] == 'I') {
+                return false;
+            }
+        }
+        if (text[0] != '\\' || text[1] != 'I') {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(escapes_start_only_once(), "the scan flags a backslash and an I, once per escape");
+
 // The escape at start, which may lie within MAX_ESCAPE_LENGTH bytes of the
 // end of the data: pad with zero bytes, which no escape holds, so nothing
 // past the end can take part in a match. Rare, so kept out of line.
@@ -87,32 +105,38 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         out += count;
         in = escape;
     };
-    // Tries each flagged start in the stretch in turn; false when the rest
-    // of the block is held back. A start inside an escape already replaced
-    // lies below in and is passed over.
+    // Replaces the escapes at the starts flagged in the stretch, all at
+    // least MAX_ESCAPE_LENGTH bytes before the end. No start lies inside an
+    // escape already replaced: escapes hold no second backslash and I.
     auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             const unsigned char* slash = stretch + __builtin_ctzll(starts);
-            if (slash < in) {
-                continue;
-            }
-            const bool near_end = static_cast<std::size_t>(end - slash) < MAX_ESCAPE_LENGTH;
-            const EscapeMatch match = near_end ? match_escape_near_end(slash, end) : match_escape(slash);
-            if (match.length == 0) {
-                if (near_end && !input_ended) {
-                    // Too near the end to rule out an escape: finish with the next block.
-                    keep_until(slash);
-                    return false;
-                }
-                continue;
-            }
-            if (near_end) {
-                keep_until(slash);
-            } else {
+            const EscapeMatch match = match_escape(slash);
+            if (match.length != 0) {
                 keep_until_escape(slash);
+                *out++ = match.code;
+                in = slash + match.length;
             }
-            *out++ = match.code;
-            in = slash + match.length;
+        }
+    };
+    // The same for starts that may be nearer the end; false when the rest
+    // of the block is held back.
+    auto replace_escapes_near_end = [&](const unsigned char* stretch, std::uint64_t starts) {
+        for (; starts != 0; starts &= starts - 1) {
+            const unsigned char* slash = stretch + __builtin_ctzll(starts);
+            if (static_cast<std::size_t>(end - slash) >= MAX_ESCAPE_LENGTH) {
+                replace_escapes(stretch, starts & -starts);
+                continue;
+            }
+            const EscapeMatch match = match_escape_near_end(slash, end);
+            keep_until(slash);
+            if (match.length != 0) {
+                *out++ = match.code;
+                in = slash + match.length;
+            } else if (!input_ended) {
+                // Too near the end to rule out an escape: finish with the next block.
+                return false;
+            }
         }
         return true;
     };
@@ -127,18 +151,23 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         find = scan_kernel_function(ScanKernel::words);
     }
     const std::size_t whole = length == 0 ? 0 : (length - 1) / STRETCH;
+    // Stretches below far_from_end have no start near the end.
+    const std::size_t far_from_end = length < MAX_ESCAPE_LENGTH ? 0 : (length - MAX_ESCAPE_LENGTH) / STRETCH;
     std::uint64_t masks[STRETCHES_PER_SCAN];
     for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
         const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
         find(buffer + first * STRETCH, count, masks);
         for (std::size_t i = 0; i < count; ++i) {
-            if (!replace_escapes(buffer + (first + i) * STRETCH, masks[i])) {
+            const unsigned char* stretch = buffer + (first + i) * STRETCH;
+            if (first + i < far_from_end) {
+                replace_escapes(stretch, masks[i]);
+            } else if (!replace_escapes_near_end(stretch, masks[i])) {
                 return held_back();
             }
         }
     }
     const unsigned char* last = buffer + whole * STRETCH;
-    if (!replace_escapes(last, find_escape_starts_in_tail(last, static_cast<std::size_t>(end - last)))) {
+    if (!replace_escapes_near_end(last, find_escape_starts_in_tail(last, static_cast<std::size_t>(end - last)))) {
         return held_back();
     }
     keep_until(end);
