@@ -50,7 +50,8 @@ static_assert(escapes_start_only_once(), "the scan flags a backslash and an I, o
 // never read again.
 inline void move_down_over_escape(unsigned char* out, const unsigned char* in, std::size_t count)
 {
-    static_assert(2 * 8 <= (MIN_ESCAPE_LENGTH - 1) + MIN_ESCAPE_LENGTH && 2 * 8 < MAX_ESCAPE_LENGTH,
+    constexpr std::size_t ALWAYS_MOVED = 2 * sizeof(std::uint64_t);
+    static_assert(ALWAYS_MOVED <= (MIN_ESCAPE_LENGTH - 1) + MIN_ESCAPE_LENGTH && ALWAYS_MOVED < MAX_ESCAPE_LENGTH,
                   "two words must stay within the escape and the data");
     constexpr std::size_t SHORT_RUN = 64;
     if (count > SHORT_RUN) {
@@ -65,7 +66,7 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     std::memcpy(&second, in + 8, sizeof second);
     std::memcpy(out, &first, sizeof first);
     std::memcpy(out + 8, &second, sizeof second);
-    for (std::size_t done = 16; done < count; done += 8) {
+    for (std::size_t done = ALWAYS_MOVED; done < count; done += 8) {
         std::uint64_t word;
         std::memcpy(&word, in + done, sizeof word);
         std::memcpy(out + done, &word, sizeof word);
