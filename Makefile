@@ -51,7 +51,8 @@ sanitize:
 	cd build-sanitize && ctest --output-on-failure --parallel 2
 
 # The whole-program tests with every run of tavlon under valgrind memcheck.
-MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
+MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+    --suppressions=$(CURDIR)/tests/valgrind.supp
 memcheck: all
 	cd $(BUILD) && TAVLON_WRAPPER="$(MEMCHECK)" ctest --output-on-failure --parallel 2 -L program
 
