@@ -61,7 +61,8 @@ sanitize:
 	tests/run_ctest.sh build-sanitize --output-on-failure --parallel 2
 
 # The whole-program tests with every run of tavlon under valgrind memcheck.
-MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
+MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all \
+    --suppressions=$(CURDIR)/tests/valgrind.supp
 memcheck: all
 	$(call need,valgrind,valgrind)
 	TAVLON_WRAPPER="$(MEMCHECK)" tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2 -L program
@@ -137,3 +138,13 @@ deb-check: deb
 clean-variants: clean-packages
 clean-packages:
 	rm -rf build-dist build-deb
+
+# The suite once with each scan kernel forced (those the processor lacks
+# are skipped); the LaTeX pipelines and the installation run in make test.
+KERNELS = words sse2 avx2
+.PHONY: test-kernels
+test-kernels: all
+	@for kernel in $(KERNELS); do \
+	    echo "== scan kernel $$kernel"; \
+	    (cd $(BUILD) && TAVLON_KERNEL=$$kernel ctest --output-on-failure --parallel 2 -E '^(pipeline|man_page|install)') || exit 1; \
+	done

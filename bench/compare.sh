@@ -39,7 +39,7 @@ contender() {
 fast=(tavlon dd cat)
 slow=(sed perl reference)
 
-printf '%-7s %-10s %8s %10s %10s %9s\n' corpus contender MiB 'median s' 'MB/s' 'x copy'
+printf '%-7s %-10s %8s %10s %10s %9s %9s\n' corpus contender MiB 'median s' 'MB/s' 'x copy' 'x cat'
 for kind in dense sparse; do
   big=$work/$kind.idx
   small=$work/$kind-small.idx
@@ -70,23 +70,52 @@ for kind in dense sparse; do
     done
   done
 
-  copy_rate=
-  for name in dd "${fast[@]}" "${slow[@]}"; do
-    [[ $name == dd && -n $copy_rate ]] && continue
+  # per contender: median ns, and ns per byte for the ratios
+  declare -A ns=() per_byte=()
+  for name in "${fast[@]}" "${slow[@]}"; do
     in=$big
     [[ " ${slow[*]} " == *" $name "* ]] && in=$small
-    bytes=$(stat -c %s "$in")
-    ns=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
-    rate=$(awk -v b="$bytes" -v ns="$ns" 'BEGIN { printf "%.0f", b / ns * 1000 }')
-    [[ -z $copy_rate ]] && copy_rate=$rate
-    printf '%-7s %-10s %8.0f %10.3f %10s %9.2f\n' "$kind" "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')" \
-      "$(awk -v ns="$ns" 'BEGIN { print ns / 1e9 }')" "$rate" "$(awk -v c="$copy_rate" -v r="$rate" 'BEGIN { print c / r }')"
+    ns[$name]=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
+    per_byte[$name]=$(awk -v b="$(stat -c %s "$in")" -v ns="${ns[$name]}" 'BEGIN { print ns / b }')
   done
-  unset times
+  for name in dd tavlon cat "${slow[@]}"; do
+    in=$big
+    [[ " ${slow[*]} " == *" $name "* ]] && in=$small
+    awk -v kind="$kind" -v name="$name" -v b="$(stat -c %s "$in")" -v ns="${ns[$name]}" -v t="${per_byte[$name]}" \
+        -v copy="${per_byte[dd]}" -v cat="${per_byte[cat]}" \
+        'BEGIN { printf "%-7s %-10s %8.0f %10.3f %10.0f %9.2f %9.2f\n", kind, name, b / 1048576, ns / 1e9, b / ns * 1000, t / copy, t / cat }'
+  done
+  unset times ns per_byte
+done
+
+# A real index is a few kilobytes, where starting the process is most of the
+# time: many runs of each in turn, timed in batches without forking a clock.
+small_kib=7
+small_rounds=$((rounds * 6))
+batch=20
+"$build/bench/make_corpus" dense $((small_kib << 10)) "$work/index.idx"
+declare -A times=()
+for ((round = 0; round < small_rounds; round++)); do
+  for name in tavlon cat; do
+    start=$EPOCHREALTIME
+    for ((run = 0; run < batch; run++)); do
+      contender "$name" "$work/index.idx" "$work/out"
+    done
+    times[$name]+="$(awk -v s="$start" -v e="$EPOCHREALTIME" -v n=$batch 'BEGIN { printf "%.0f", (e - s) / n * 1e9 }') "
+  done
+done
+for name in tavlon cat; do
+  ns=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
+  times[$name]=$ns
+done
+for name in cat tavlon; do
+  printf '%-7s %-10s %8s %10.5f %10s %9s %9.2f\n' "${small_kib}KiB" "$name" - "$(awk -v ns="${times[$name]}" 'BEGIN { print ns / 1e9 }')" \
+    - - "$(awk -v c="${times[cat]}" -v t="${times[$name]}" 'BEGIN { print t / c }')"
 done
 
 echo
-echo "x copy: time per byte relative to dd bs=256K copying the same file (1.00 = as fast as the copy)."
+echo "x copy, x cat: time per byte relative to dd bs=256K and to cat copying the same file (1.00 = as fast)."
+echo "${small_kib}KiB: one dense index of that size, medians of $small_rounds rounds of $batch runs each, alternating."
 machine_line "$work"
 echo
 printf 'peak memory of tavlon (maximum resident set, KiB):\n'

@@ -60,9 +60,10 @@ struct Conversion {
     std::string (*model)(std::string_view);
 };
 
+// No converter given: convert_stream, once with each scan kernel.
 const Conversion CONVERSIONS[] = {
-    {tavlon::convert_stream, tavlon::reference_convert},
-    {tavlon::convert_stream, tavlon::reference_convert},
+    {nullptr, tavlon::reference_convert},
+    {nullptr, tavlon::reference_convert},
     {tavlon::escapes_to_utf8, tavlon::reference_escapes_to_utf8},
     {tavlon::utf8_to_escapes, tavlon::reference_utf8_to_escapes},
 };
@@ -155,15 +156,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string input(choices.rest());
 
-    tavlon::MemorySource source(input, read_sizes);
-    if (faults.read_fails_at != NEVER) {
-        source.fail_at(faults.read_fails_at, EIO);
+    const std::string expected = conversion.model(input);
+    auto run = [&](auto convert) {
+        tavlon::MemorySource source(input, read_sizes);
+        if (faults.read_fails_at != NEVER) {
+            source.fail_at(faults.read_fails_at, EIO);
+        }
+        tavlon::StringSink sink(faults.sink_capacity);
+        check(convert(source, sink), sink.text, expected, input.size(), faults);
+    };
+    if (conversion.convert == nullptr) {
+        for (const tavlon::ScanKernel kernel : tavlon::ALL_SCAN_KERNELS) {
+            if (tavlon::scan_kernel_function(kernel) != nullptr) {
+                run([kernel](tavlon::ByteSource& from, tavlon::ByteSink& to) {
+                    return tavlon::convert_stream(from, to, kernel);
+                });
+            }
+        }
+        return 0;
     }
-    tavlon::StringSink sink(faults.sink_capacity);
-    const tavlon::ConvertResult result = conversion.convert(source, sink);
-    check(result, sink.text, conversion.model(input), input.size(), faults);
-    if (conversion.convert != tavlon::convert_stream) {
-        check_round_trips(input, read_sizes);
-    }
+    run(conversion.convert);
+    check_round_trips(input, read_sizes);
     return 0;
 }

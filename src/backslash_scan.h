@@ -1,14 +1,12 @@
-// Finding every backslash in a 64-byte stretch at once, as a bit mask.
-// Escapes all begin with a backslash, so the transcoder looks only there.
+// Finding where escapes may start, 64 bytes at a time, as bit masks. Every
+// escape begins with a backslash and an I, a pair that the index's other
+// commands (\indexentry, \item) and the second backslash of each escape
+// lack, so the transcoder looks at little else.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tavlon {
 
@@ -27,52 +25,63 @@ inline std::uint64_t load_bytes(const unsigned char* p)
 
 inline constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
 
-// Bit i set where byte i of word is a backslash. The flags are exact (no
+// Bit i set where byte i of word equals byte. The flags are exact (no
 // carries between bytes); one multiply gathers them into the low byte.
-inline std::uint64_t backslashes_in_word(std::uint64_t word)
+inline std::uint64_t bytes_equal_in_word(std::uint64_t word, unsigned char byte)
 {
     constexpr std::uint64_t LOW_SEVEN = EVERY_BYTE * 0x7F;
-    const std::uint64_t zeroed = word ^ (EVERY_BYTE * '\\');
+    const std::uint64_t zeroed = word ^ (EVERY_BYTE * byte);
     const std::uint64_t flags = ~(((zeroed & LOW_SEVEN) + LOW_SEVEN) | zeroed | LOW_SEVEN);
     return ((flags >> 7) * 0x0102040810204080u) >> 56;
 }
 
-// Bit i set where stretch[i] is a backslash; STRETCH bytes must be readable.
-// Plain word arithmetic, for any processor.
-inline std::uint64_t find_backslashes_by_words(const unsigned char* stretch)
+// Bit i set where stretch[i] is a backslash and stretch[i + 1] an I;
+// STRETCH + 1 bytes must be readable. Plain word arithmetic, for any processor.
+inline std::uint64_t find_escape_starts_by_words(const unsigned char* stretch)
 {
-    std::uint64_t slashes = 0;
+    std::uint64_t starts = 0;
     for (std::size_t word = 0; word < STRETCH / 8; ++word) {
-        slashes |= backslashes_in_word(load_bytes(stretch + 8 * word)) << (8 * word);
+        const unsigned char* bytes = stretch + 8 * word;
+        const std::uint64_t pairs =
+            bytes_equal_in_word(load_bytes(bytes), '\\') & bytes_equal_in_word(load_bytes(bytes + 1), 'I');
+        starts |= pairs << (8 * word);
     }
-    return slashes;
+    return starts;
 }
 
-// The same, sixteen bytes per compare where SSE2 is there (every x86-64).
-inline std::uint64_t find_backslashes(const unsigned char* stretch)
+// The same for the last length (at most STRETCH) bytes of the data: a
+// backslash in the last byte counts, as what follows it is not known yet.
+inline std::uint64_t find_escape_starts_in_tail(const unsigned char* stretch, std::size_t length)
 {
-#if defined(__SSE2__)
-    std::uint64_t slashes = 0;
-    const __m128i backslash = _mm_set1_epi8('\\');
-    for (std::size_t part = 0; part < STRETCH / 16; ++part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stretch + 16 * part));
-        const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
-        slashes |= std::uint64_t{bits} << (16 * part);
-    }
-    return slashes;
-#else
-    return find_backslashes_by_words(stretch);
-#endif
-}
-
-// The same for a last stretch of fewer than STRETCH bytes.
-inline std::uint64_t find_backslashes_in_tail(const unsigned char* stretch, std::size_t length)
-{
-    std::uint64_t slashes = 0;
+    std::uint64_t starts = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        slashes |= std::uint64_t{stretch[i] == '\\'} << i;
+        const bool next_fits = i + 1 == length || stretch[i + 1] == 'I';
+        starts |= std::uint64_t{stretch[i] == '\\' && next_fits} << i;
     }
-    return slashes;
+    return starts;
 }
+
+// The ways of scanning, fastest last. Each gives the same masks; which one
+// runs is picked once, for the processor at hand.
+enum class ScanKernel { words, sse2, avx2 };
+inline constexpr ScanKernel ALL_SCAN_KERNELS[] = {ScanKernel::words, ScanKernel::sse2, ScanKernel::avx2};
+
+// Fills masks[0, count) for the count stretches from text on, as
+// find_escape_starts_by_words; text[0, count * STRETCH] must be readable.
+using FindEscapeStarts = void (*)(const unsigned char* text, std::size_t count, std::uint64_t* masks);
+
+// The kernel's function, or nullptr where this processor or build lacks it.
+[[nodiscard]] FindEscapeStarts scan_kernel_function(ScanKernel kernel);
+
+// The same for the vector kernels alone: one file per processor family
+// (scan_kernels_x86.cpp, scan_kernels_none.cpp) defines it.
+[[nodiscard]] FindEscapeStarts vector_scan_kernel(ScanKernel kernel);
+
+[[nodiscard]] const char* scan_kernel_name(ScanKernel kernel);
+
+// The fastest kernel this processor has, unless the environment variable
+// TAVLON_KERNEL names another one it has (words, sse2, avx2): tests and CI
+// force each in turn. Decided at the first call.
+[[nodiscard]] ScanKernel chosen_scan_kernel();
 
 }  // namespace tavlon

@@ -22,6 +22,34 @@ constexpr std::uint64_t pack_bytes(const Byte* bytes, std::size_t length)
     return key;
 }
 
+// The slot of key among 2^slot_bits: the top bits of one multiply.
+constexpr std::size_t hash_slot(std::uint64_t key, std::uint64_t multiplier, std::size_t slot_bits)
+{
+    return static_cast<std::size_t>((key * multiplier) >> (64 - slot_bits));
+}
+
+// The first odd multiplier of a fixed sequence under which the keys of the
+// 64 entries, key_of(k), all have slots of their own.
+template <std::size_t SLOT_BITS, typename KeyOf>
+constexpr std::uint64_t injective_multiplier(KeyOf key_of)
+{
+    std::uint64_t candidate = 0x9E3779B97F4A7C15u;
+    for (;;) {
+        bool taken[std::size_t{1} << SLOT_BITS] = {};
+        bool injective = true;
+        for (int k = 0; k < LETTER_COUNT && injective; ++k) {
+            const std::size_t slot = hash_slot(key_of(k), candidate, SLOT_BITS);
+            injective = !taken[slot];
+            taken[slot] = true;
+        }
+        if (injective) {
+            return candidate;
+        }
+        candidate = candidate * 6364136223846793005u + 1442695040888963407u;
+        candidate |= 1;
+    }
+}
+
 namespace letter_index_detail {
 
 constexpr std::size_t SLOT_BITS = 9;  // 512 slots: an injective multiplier is quick to find
@@ -40,7 +68,7 @@ struct Index {
 
 constexpr std::size_t slot_of(std::uint64_t key, std::uint64_t multiplier)
 {
-    return static_cast<std::size_t>((key * multiplier) >> (64 - SLOT_BITS));
+    return hash_slot(key, multiplier, SLOT_BITS);
 }
 
 constexpr std::size_t name_length_of(int k)
@@ -57,32 +85,12 @@ constexpr std::uint64_t key_of(int k)
     return pack_bytes(escape_texts[k] + ESCAPE_HEAD_LENGTH, name_length_of(k));
 }
 
-constexpr bool is_injective(std::uint64_t multiplier)
-{
-    bool taken[SLOT_COUNT] = {};
-    for (int k = 0; k < LETTER_COUNT; ++k) {
-        const std::size_t slot = slot_of(key_of(k), multiplier);
-        if (taken[slot]) {
-            return false;
-        }
-        taken[slot] = true;
-    }
-    return true;
-}
-
-// Tries odd multipliers from a fixed sequence until every name has a slot
-// of its own.
 constexpr Index build()
 {
     Index index{};
-    std::uint64_t candidate = 0x9E3779B97F4A7C15u;
-    while (!is_injective(candidate)) {
-        candidate = candidate * 6364136223846793005u + 1442695040888963407u;
-        candidate |= 1;
-    }
-    index.multiplier = candidate;
+    index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
     for (int k = 0; k < LETTER_COUNT; ++k) {
-        index.slots[slot_of(key_of(k), candidate)] =
+        index.slots[slot_of(key_of(k), index.multiplier)] =
             Slot{key_of(k), static_cast<std::uint8_t>(name_length_of(k)), static_cast<std::int8_t>(k)};
     }
     return index;

@@ -1,74 +1,58 @@
 #include "transcoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 #include "backslash_scan.h"
-#include "letter_index.h"
-#include "letter_table.h"
+#include "escape_index.h"
 
 namespace tavlon {
 
 namespace {
 
-struct Match {
-    int entry;           // -1 when no escape starts here
-    std::size_t length;  // bytes the escape spans
-};
-
-constexpr Match NO_MATCH{-1, 0};
-
-static_assert(ESCAPE_HEAD_LENGTH < 8 && MAX_NAME_LENGTH == 8, "the word-sized loads below rely on these");
-constexpr std::uint64_t HEAD_KEY = pack_bytes(ESCAPE_HEAD, ESCAPE_HEAD_LENGTH);
-constexpr std::uint64_t HEAD_MASK = (std::uint64_t{1} << (8 * ESCAPE_HEAD_LENGTH)) - 1;
-
-// Every escape is ESCAPE_HEAD, a letter name of at most 8 bytes, ESCAPE_TAIL.
-// So instead of trying all 64 texts at a backslash: one word compare for the
-// head, one word scan for the blank that ends the name, and one hash probe
-// for the name. Needs MAX_ESCAPE_LENGTH readable bytes at start.
-inline Match match_escape_in_window(const unsigned char* start)
+// Whether a backslash and an I, where every escape starts, appear only at
+// the start of each: then no start is found inside an escape replaced.
+constexpr bool escapes_start_only_once()
 {
-    if ((load_bytes(start) & HEAD_MASK) != HEAD_KEY) {
-        return NO_MATCH;
+    for (const char* text : escape_texts) {
+        for (std::size_t i = 1; text[i] != '\0'; ++i) {
+            if (text[i] == '\\' && text[i + 1] == 'I') {
+                return false;
+            }
+        }
+        if (text[0] != '\\' || text[1] != 'I') {
+            return false;
+        }
     }
-    const unsigned char* name = start + ESCAPE_HEAD_LENGTH;
-    const std::uint64_t word = load_bytes(name);
-    // Flags the blanks of word (exact for the lowest one, which is all we use).
-    const std::uint64_t blanks_zeroed = word ^ (EVERY_BYTE * ' ');
-    const std::uint64_t blanks = (blanks_zeroed - EVERY_BYTE) & ~blanks_zeroed & (EVERY_BYTE * 0x80);
-    const std::size_t name_length =
-        blanks != 0 ? static_cast<std::size_t>(__builtin_ctzll(blanks)) / 8 : MAX_NAME_LENGTH;
-    if (name[name_length] != ' ' || name[name_length + 1] != '}') {
-        return NO_MATCH;
-    }
-    const std::uint64_t key =
-        name_length == 8 ? word : word & ((std::uint64_t{1} << (8 * name_length)) - 1);
-    const int entry = find_letter_key(key, name_length);
-    if (entry < 0) {
-        return NO_MATCH;
-    }
-    return {entry, ESCAPE_HEAD_LENGTH + name_length + ESCAPE_TAIL_LENGTH};
+    return true;
 }
+static_assert(escapes_start_only_once(), "the scan flags a backslash and an I, once per escape");
 
-// The same for an escape that may start within MAX_ESCAPE_LENGTH bytes of
-// the end of the data: pad with zero bytes, which no escape holds, so
-// nothing past the end can take part in a match. Rare, so kept out of line.
-[[gnu::noinline]] Match match_escape_near_end(const unsigned char* start, const unsigned char* end)
+// The escape at start, which may lie within MAX_ESCAPE_LENGTH bytes of the
+// end of the data: pad with zero bytes, which no escape holds, so nothing
+// past the end can take part in a match. Rare, so kept out of line.
+[[gnu::noinline]] EscapeMatch match_escape_near_end(const unsigned char* start, const unsigned char* end)
 {
     unsigned char window[MAX_ESCAPE_LENGTH] = {};
     std::memcpy(window, start, static_cast<std::size_t>(end - start));
-    return match_escape_in_window(window);
+    return match_escape(window);
 }
 
-// Moves count bytes from in down to out (out < in) when an escape of at
-// least MIN_ESCAPE_LENGTH bytes follows them. The short runs between the
-// escapes of a Russian word are moved in whole words rather than by a call:
-// the last word may spill up to 7 bytes past the run, but only over the
-// escape, which has been matched and is never read again.
+// Moves count bytes from in down to out (out < in) when an escape follows
+// them that is at least MAX_ESCAPE_LENGTH bytes from the end of the data.
+// The short runs between the escapes of a Russian word are moved in whole
+// words rather than by a call, the first two words always: once out lags
+// in it lags by at least MIN_ESCAPE_LENGTH - 1 bytes, as every escape
+// replaced shrinks by that much, so neither those words nor the last word
+// of a longer run spill past the escape, which has been matched and is
+// never read again.
 inline void move_down_over_escape(unsigned char* out, const unsigned char* in, std::size_t count)
 {
-    static_assert(MIN_ESCAPE_LENGTH > 7, "a word's spill must stay within the escape");
+    constexpr std::size_t ALWAYS_MOVED = 2 * sizeof(std::uint64_t);
+    static_assert(ALWAYS_MOVED <= (MIN_ESCAPE_LENGTH - 1) + MIN_ESCAPE_LENGTH && ALWAYS_MOVED < MAX_ESCAPE_LENGTH,
+                  "two words must stay within the escape and the data");
     constexpr std::size_t SHORT_RUN = 64;
     if (count > SHORT_RUN) {
         std::memmove(out, in, count);
@@ -76,7 +60,13 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     }
     // Word by word upwards: each word is loaded before it is stored, and
     // stores end at or below the next load, since out < in.
-    for (std::size_t done = 0; done < count; done += 8) {
+    std::uint64_t first;
+    std::uint64_t second;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&second, in + 8, sizeof second);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + 8, &second, sizeof second);
+    for (std::size_t done = ALWAYS_MOVED; done < count; done += 8) {
         std::uint64_t word;
         std::memcpy(&word, in + done, sizeof word);
         std::memcpy(out + done, &word, sizeof word);
@@ -85,7 +75,11 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
 
 }  // namespace
 
-BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool input_ended)
+// Stretches scanned per call of the kernel: one call per 4 KiB keeps the
+// call's cost out of sight and the masks in a few cache lines.
+constexpr std::size_t STRETCHES_PER_SCAN = 64;
+
+BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool input_ended, ScanKernel kernel)
 {
     // Output is written over the input already scanned: each escape shrinks
     // to one byte and every other byte stays one byte, so out never passes in.
@@ -112,40 +106,81 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         out += count;
         in = escape;
     };
-
-    // Escapes all begin with a backslash, so only backslashes are looked at:
-    // the positions of all of them in a stretch are found at once, and each
-    // is tried in turn. Backslashes inside an escape already replaced (every
-    // escape holds a second one) lie below in and are passed over.
-    for (const unsigned char* stretch = buffer; stretch < end; stretch += STRETCH) {
-        const auto left = static_cast<std::size_t>(end - stretch);
-        for (std::uint64_t slashes = left >= STRETCH ? find_backslashes(stretch)
-                                                     : find_backslashes_in_tail(stretch, left);
-             slashes != 0; slashes &= slashes - 1) {
-            const unsigned char* slash = stretch + __builtin_ctzll(slashes);
-            if (slash < in) {
-                continue;
+    // Replaces the escapes at the starts flagged in the stretch, all at
+    // least MAX_ESCAPE_LENGTH bytes before the end. No start lies inside an
+    // escape already replaced: escapes hold no second backslash and I.
+    auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
+        for (; starts != 0; starts &= starts - 1) {
+            const unsigned char* slash = stretch + __builtin_ctzll(starts);
+            const EscapeMatch match = match_escape(slash);
+            if (match.length != 0) {
+                keep_until_escape(slash);
+                *out++ = match.code;
+                in = slash + match.length;
             }
-            const bool near_end = static_cast<std::size_t>(end - slash) < MAX_ESCAPE_LENGTH;
-            const Match match = near_end ? match_escape_near_end(slash, end) : match_escape_in_window(slash);
-            if (match.entry < 0) {
-                if (near_end && !input_ended) {
-                    // Too near the end to rule out an escape: finish with the next block.
-                    keep_until(slash);
-                    return {static_cast<std::size_t>(out - buffer), static_cast<std::size_t>(in - buffer)};
-                }
-                continue;
-            }
-            keep_until_escape(slash);
-            *out++ = letter_codes[static_cast<std::size_t>(match.entry)];
-            in = slash + match.length;
         }
+    };
+    // The same for starts that may be nearer the end; false when the rest
+    // of the block is held back.
+    auto replace_escapes_near_end = [&](const unsigned char* stretch, std::uint64_t starts) {
+        for (; starts != 0; starts &= starts - 1) {
+            const unsigned char* slash = stretch + __builtin_ctzll(starts);
+            if (static_cast<std::size_t>(end - slash) >= MAX_ESCAPE_LENGTH) {
+                replace_escapes(stretch, starts & -starts);
+                continue;
+            }
+            const EscapeMatch match = match_escape_near_end(slash, end);
+            keep_until(slash);
+            if (match.length != 0) {
+                *out++ = match.code;
+                in = slash + match.length;
+            } else if (!input_ended) {
+                // Too near the end to rule out an escape: finish with the next block.
+                return false;
+            }
+        }
+        return true;
+    };
+    auto held_back = [&] {
+        return BlockResult{static_cast<std::size_t>(out - buffer), static_cast<std::size_t>(in - buffer)};
+    };
+
+    // The kernel scans the stretches that have their next byte in the
+    // buffer; the last, partial one is scanned byte by byte.
+    FindEscapeStarts find = scan_kernel_function(kernel);
+    if (find == nullptr) {
+        find = scan_kernel_function(ScanKernel::words);
+    }
+    const std::size_t whole = length == 0 ? 0 : (length - 1) / STRETCH;
+    // Stretches below far_from_end have no start near the end.
+    const std::size_t far_from_end = length < MAX_ESCAPE_LENGTH ? 0 : (length - MAX_ESCAPE_LENGTH) / STRETCH;
+    std::uint64_t masks[STRETCHES_PER_SCAN];
+    for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
+        const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
+        find(buffer + first * STRETCH, count, masks);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned char* stretch = buffer + (first + i) * STRETCH;
+            if (first + i < far_from_end) {
+                replace_escapes(stretch, masks[i]);
+            } else if (!replace_escapes_near_end(stretch, masks[i])) {
+                return held_back();
+            }
+        }
+    }
+    const unsigned char* last = buffer + whole * STRETCH;
+    if (!replace_escapes_near_end(last, find_escape_starts_in_tail(last, static_cast<std::size_t>(end - last)))) {
+        return held_back();
     }
     keep_until(end);
     return {static_cast<std::size_t>(out - buffer), length};
 }
 
 ConvertResult convert_stream(ByteSource& input, ByteSink& output)
+{
+    return convert_stream(input, output, chosen_scan_kernel());
+}
+
+ConvertResult convert_stream(ByteSource& input, ByteSink& output, ScanKernel kernel)
 {
     // On the heap, once per stream: threads with small stacks (musl gives
     // 128 KiB) could not hold it.
@@ -159,7 +194,7 @@ ConvertResult convert_stream(ByteSource& input, ByteSink& output)
         }
         const bool ended = got.count == 0;
         const std::size_t length = held + got.count;
-        const BlockResult block = transcode_block(buffer, length, ended);
+        const BlockResult block = transcode_block(buffer, length, ended, kernel);
         if (block.output_length > 0) {
             const int error = output.write(buffer, block.output_length);
             if (error != 0) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "backslash_scan.h"
 #include "byte_stream.h"
 
 namespace tavlon {
@@ -21,6 +22,9 @@ struct ConvertResult {
 
 [[nodiscard]] ConvertResult convert_stream(ByteSource& input, ByteSink& output);
 
+// The same with the given scan kernel, for tests that run each of them.
+[[nodiscard]] ConvertResult convert_stream(ByteSource& input, ByteSink& output, ScanKernel kernel);
+
 struct BlockResult {
     std::size_t output_length;  // converted bytes now at buffer[0, output_length)
     std::size_t consumed;       // input bytes used; buffer[consumed, length) is held back
@@ -29,7 +33,7 @@ struct BlockResult {
 // Converts buffer[0, length) in place (the output is never longer). Unless
 // input_ended, a backslash too near the end to decide whether an escape
 // starts there is held back, with everything after it, for the next block.
-[[nodiscard]] BlockResult transcode_block(unsigned char* buffer, std::size_t length,
-                                          bool input_ended);
+[[nodiscard]] BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool input_ended,
+                                          ScanKernel kernel = chosen_scan_kernel());
 
 }  // namespace tavlon

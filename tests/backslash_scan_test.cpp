@@ -1,54 +1,106 @@
 #include "backslash_scan.h"
 
+#include <cstdlib>
 #include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace tavlon {
 namespace {
 
-std::uint64_t backslashes_one_by_one(const unsigned char* stretch, std::size_t length)
+// Bit i, for i < length, where text[i] is a backslash followed by an I;
+// past the available bytes the next one is unknown, and may be an I.
+std::uint64_t starts_one_by_one(const unsigned char* text, std::size_t length, std::size_t available)
 {
-    std::uint64_t slashes = 0;
+    std::uint64_t starts = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        if (stretch[i] == '\\') {
-            slashes |= std::uint64_t{1} << i;
+        const bool next_fits = i + 1 == available || text[i + 1] == 'I';
+        if (text[i] == '\\' && next_fits) {
+            starts |= std::uint64_t{1} << i;
         }
     }
-    return slashes;
+    return starts;
 }
 
-// Every byte value at every position, among neighbours that are and are not
-// backslashes: the word arithmetic must not let one byte disturb another.
+std::vector<ScanKernel> kernels_here()
+{
+    std::vector<ScanKernel> kernels;
+    for (const ScanKernel kernel : ALL_SCAN_KERNELS) {
+        if (scan_kernel_function(kernel) != nullptr) {
+            kernels.push_back(kernel);
+        }
+    }
+    return kernels;
+}
+
+// Every byte value at every position, and just past the stretch, among
+// neighbours that are and are not backslashes and I's: no byte may disturb
+// another's flag, in any kernel.
 TEST(BackslashScan, EveryByteAtEveryPosition)
 {
-    for (const unsigned char filler : {'\\', 'x', '\0', '\xFF', '[', ']', '\x5B', '\xDC'}) {
-        for (std::size_t position = 0; position < STRETCH; ++position) {
+    const std::vector<ScanKernel> kernels = kernels_here();
+    for (const unsigned char filler : {'\\', 'I', 'x', '\0', '\xFF', '[', ']', '\xDC', '\xC9'}) {
+        for (std::size_t position = 0; position <= STRETCH; ++position) {
             for (int value = 0; value < 256; ++value) {
-                unsigned char stretch[STRETCH];
-                std::memset(stretch, filler, STRETCH);
-                stretch[position] = static_cast<unsigned char>(value);
-                const std::uint64_t expected = backslashes_one_by_one(stretch, STRETCH);
-                ASSERT_EQ(find_backslashes(stretch), expected) << position << " " << value;
-                ASSERT_EQ(find_backslashes_by_words(stretch), expected) << position << " " << value;
-                ASSERT_EQ(find_backslashes_in_tail(stretch, position), expected & ((std::uint64_t{1} << position) - 1));
+                unsigned char text[STRETCH + 1];
+                std::memset(text, filler, sizeof text);
+                text[position] = static_cast<unsigned char>(value);
+                const std::uint64_t expected = starts_one_by_one(text, STRETCH, STRETCH + 1);
+                ASSERT_EQ(find_escape_starts_by_words(text), expected) << position << " " << value;
+                for (const ScanKernel kernel : kernels) {
+                    std::uint64_t mask = 0;
+                    scan_kernel_function(kernel)(text, 1, &mask);
+                    ASSERT_EQ(mask, expected) << scan_kernel_name(kernel) << " " << position << " " << value;
+                }
+                ASSERT_EQ(find_escape_starts_in_tail(text, position), starts_one_by_one(text, position, position));
             }
         }
     }
 }
 
-TEST(BackslashScan, RandomStretches)
+// Many stretches in one call, thick with backslashes and I's.
+TEST(BackslashScan, RandomTextInOneCall)
 {
     std::mt19937 random(7);
-    for (int trial = 0; trial < 100000; ++trial) {
-        unsigned char stretch[STRETCH];
-        for (unsigned char& byte : stretch) {
-            byte = random() % 3 == 0 ? '\\' : static_cast<unsigned char>(random());
+    constexpr std::size_t COUNT = 100;
+    std::vector<unsigned char> text(COUNT * STRETCH + 1);
+    for (int trial = 0; trial < 1000; ++trial) {
+        for (unsigned char& byte : text) {
+            const auto pick = random() % 4;
+            byte = pick == 0 ? '\\' : pick == 1 ? 'I' : static_cast<unsigned char>(random());
         }
-        const std::uint64_t expected = backslashes_one_by_one(stretch, STRETCH);
-        ASSERT_EQ(find_backslashes(stretch), expected);
-        ASSERT_EQ(find_backslashes_by_words(stretch), expected);
+        for (const ScanKernel kernel : kernels_here()) {
+            std::vector<std::uint64_t> masks(COUNT);
+            scan_kernel_function(kernel)(text.data(), COUNT, masks.data());
+            for (std::size_t i = 0; i < COUNT; ++i) {
+                ASSERT_EQ(masks[i], starts_one_by_one(&text[i * STRETCH], STRETCH, STRETCH + 1))
+                    << scan_kernel_name(kernel) << " stretch " << i;
+            }
+        }
     }
+}
+
+// CI runs the whole suite once per kernel through TAVLON_KERNEL; this makes
+// sure the run really used the kernel it asked for.
+TEST(BackslashScan, EnvironmentChoosesTheKernel)
+{
+    const char* forced = std::getenv("TAVLON_KERNEL");
+    if (forced == nullptr) {
+        EXPECT_EQ(chosen_scan_kernel(), kernels_here().back());
+        return;
+    }
+    bool known = false;
+    for (const ScanKernel kernel : ALL_SCAN_KERNELS) {
+        if (std::strcmp(forced, scan_kernel_name(kernel)) == 0) {
+            known = true;
+            if (scan_kernel_function(kernel) == nullptr) {
+                GTEST_SKIP() << forced << " is not available on this processor";
+            }
+            EXPECT_EQ(chosen_scan_kernel(), kernel);
+        }
+    }
+    EXPECT_TRUE(known) << "TAVLON_KERNEL=" << forced << " names no kernel";
 }
 
 }  // namespace

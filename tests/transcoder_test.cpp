@@ -157,6 +157,51 @@ TEST(Transcoder, EscapesAtEveryOffsetInTheBuffer)
     }
 }
 
+// The suite runs with the kernel picked for this processor (CI forces each
+// in turn); here every kernel the processor has meets the reference model
+// on the cases, on escapes at every offset and on random text full of
+// backslashes and I's.
+TEST(Transcoder, EveryScanKernelMatchesTheReferenceModel)
+{
+    std::mt19937 random(20261212);
+    std::vector<std::string> inputs;
+    for (const Case& c : CASES) {
+        inputs.push_back(c.input);
+    }
+    std::string escapes;
+    for (int k = 0; k < LETTER_COUNT; ++k) {
+        escapes += escape_texts[k];
+        escapes += k % 2 == 0 ? "\\\\I" : "\\IeC {\\";
+    }
+    for (std::size_t offset = 0; offset < STRETCH + 2; ++offset) {
+        inputs.push_back(std::string(offset, 'x') + escapes);
+    }
+    std::string noise;
+    while (noise.size() < CHUNK_SIZE + 1000) {
+        const auto pick = random() % 6;
+        if (pick < 3) {
+            noise += escape_texts[random() % LETTER_COUNT];
+        } else {
+            noise += pick == 3 ? "\\I" : std::string(1, static_cast<char>(random()));
+        }
+    }
+    inputs.push_back(noise);
+    for (const ScanKernel kernel : ALL_SCAN_KERNELS) {
+        if (scan_kernel_function(kernel) == nullptr) {
+            continue;
+        }
+        for (const std::string& input : inputs) {
+            for (const auto& pattern : {std::vector<std::size_t>{}, std::vector<std::size_t>{17, 64, 3}}) {
+                MemorySource source(input, pattern);
+                StringSink sink;
+                ASSERT_EQ(convert_stream(source, sink, kernel).status, ConvertStatus::ok);
+                ASSERT_EQ(sink.text, reference_convert(input))
+                    << scan_kernel_name(kernel) << " on " << input.substr(0, 80);
+            }
+        }
+    }
+}
+
 TEST(Transcoder, BlockHoldsBackWhatMayStillBecomeAnEscape)
 {
     std::string text = "ab\\IeC {\\cyr";

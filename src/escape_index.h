@@ -1,0 +1,110 @@
+// The 64 escapes by three of their bytes, so that the transcoder checks a
+// candidate escape against the one entry it can be, in two word compares.
+// The three bytes are the last of the shortest escape, so lie inside every
+// escape, and differ between any two (checked as the table is built).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "backslash_scan.h"
+#include "letter_index.h"
+#include "letter_table.h"
+
+namespace tavlon {
+
+namespace escape_index_detail {
+
+constexpr std::size_t KEY_OFFSET = MIN_ESCAPE_LENGTH - 3;
+constexpr std::size_t SLOT_BITS = 9;
+constexpr std::size_t SLOT_COUNT = std::size_t{1} << SLOT_BITS;
+
+// An escape's bytes after its backslash, as two words, with the bytes past
+// its end masked off; an empty slot wants a zero byte after the backslash,
+// which no candidate has.
+struct Slot {
+    std::uint64_t text[2] = {};
+    std::uint64_t care[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+    std::uint8_t length = 0;
+    std::uint8_t code = 0;
+};
+
+struct Index {
+    std::uint64_t multiplier = 0;
+    Slot slots[SLOT_COUNT];
+};
+
+constexpr std::size_t length_of(int k)
+{
+    std::size_t length = 0;
+    while (escape_texts[k][length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+constexpr std::uint64_t key_of(int k)
+{
+    return pack_bytes(escape_texts[k] + KEY_OFFSET, 3);
+}
+
+constexpr std::size_t slot_of(std::uint64_t key, std::uint64_t multiplier)
+{
+    return hash_slot(key, multiplier, SLOT_BITS);
+}
+
+// Mask over the first count bytes of a word (all of it from 8 on).
+constexpr std::uint64_t low_bytes(std::size_t count)
+{
+    return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+constexpr Slot slot_for(int k)
+{
+    const std::size_t length = length_of(k);
+    const std::size_t after_slash = length - 1;
+    Slot slot;
+    slot.text[0] = pack_bytes(escape_texts[k] + 1, after_slash < 8 ? after_slash : 8);
+    slot.text[1] = after_slash > 8 ? pack_bytes(escape_texts[k] + 9, after_slash - 8) : 0;
+    slot.care[0] = low_bytes(after_slash);
+    slot.care[1] = after_slash > 8 ? low_bytes(after_slash - 8) : 0;
+    slot.length = static_cast<std::uint8_t>(length);
+    slot.code = letter_codes[static_cast<std::size_t>(k)];
+    return slot;
+}
+
+constexpr Index build()
+{
+    static_assert(MAX_ESCAPE_LENGTH <= 17, "an escape must fit its backslash and two words");
+    static_assert(KEY_OFFSET >= 9 && KEY_OFFSET + 3 <= 17, "the key is taken from the second word");
+    Index index{};
+    index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
+    for (int k = 0; k < LETTER_COUNT; ++k) {
+        index.slots[slot_of(key_of(k), index.multiplier)] = slot_for(k);
+    }
+    return index;
+}
+
+inline constexpr Index index = build();
+
+}  // namespace escape_index_detail
+
+struct EscapeMatch {
+    std::size_t length;  // bytes the escape spans; 0 when none starts here
+    unsigned char code;  // its Windows-1251 byte
+};
+
+// The escape at start, whose first byte is a backslash; MAX_ESCAPE_LENGTH
+// bytes must be readable there.
+inline EscapeMatch match_escape(const unsigned char* start)
+{
+    using namespace escape_index_detail;
+    const std::uint64_t first = load_bytes(start + 1);
+    const std::uint64_t second = load_bytes(start + 9);
+    const std::uint64_t key = (second >> (8 * (KEY_OFFSET - 9))) & 0xFFFFFF;
+    const Slot& slot = index.slots[slot_of(key, index.multiplier)];
+    const std::uint64_t differ = ((first ^ slot.text[0]) & slot.care[0]) | ((second ^ slot.text[1]) & slot.care[1]);
+    return differ == 0 ? EscapeMatch{slot.length, slot.code} : EscapeMatch{0, 0};
+}
+
+}  // namespace tavlon

@@ -1,0 +1,11 @@
+// Processors without vector kernels here scan in plain words.
+#include "backslash_scan.h"
+
+namespace tavlon {
+
+FindEscapeStarts vector_scan_kernel(ScanKernel /*kernel*/)
+{
+    return nullptr;
+}
+
+}  // namespace tavlon
