@@ -82,14 +82,15 @@ fuzz:
 	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
 
-# The suite built as 32-bit x86 and as big-endian s390x, run under qemu-user;
+# The suite built as 32-bit x86, run by the kernel itself, and as big-endian
+# s390x, run under qemu-user;
 # GoogleTest is built from the sources that libgtest-dev ships.
 .PHONY: test-i386 test-s390x
 test-i386: CROSS = i686-linux-gnu
 test-s390x: CROSS = s390x-linux-gnu
 test-i386 test-s390x: test-%:
 	$(call need,$(CROSS)-g++,g++-$(CROSS))
-	$(call need,qemu-$*,qemu-user)
+	$(if $(filter s390x,$*),$(call need,qemu-$*,qemu-user))
 	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=packaging/$(CROSS).cmake \
 	    -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
