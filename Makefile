@@ -5,7 +5,7 @@ DESTDIR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all test demo bench install clean
+.PHONY: all test demo bench install clean windows
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -45,7 +45,7 @@ clean:
 
 tidy:
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	clang-tidy -p build-tidy --quiet src/*.cpp
+	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp))
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
@@ -72,3 +72,11 @@ fuzz:
 	mkdir -p build-fuzz/corpus
 	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+
+# Windows: tavlon.exe and tavlon-makeindex.exe for 64-bit Windows, cross-built
+# with MinGW-w64 (package g++-mingw-w64-x86-64-posix).
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
+windows:
+	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
