@@ -5,7 +5,7 @@ DESTDIR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all test demo bench install clean windows
+.PHONY: all test demo bench install clean windows windows-test
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -80,3 +80,11 @@ WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packag
 windows:
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
+
+# The unit and whole-program tests of the Windows build, run under Wine
+# (packages wine, wine64 and googletest); tests/wine_ctest.sh says how.
+windows-test:
+	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+	    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	sh tests/wine_ctest.sh $(WINDOWS_BUILD)
