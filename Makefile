@@ -5,7 +5,7 @@ DESTDIR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all test demo bench install clean windows windows-test
+.PHONY: all test demo bench install clean windows windows-test windows-zip
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) --parallel $(JOBS)
@@ -61,7 +61,7 @@ memcheck: all
 
 clean: clean-variants
 clean-variants:
-	rm -rf build-tidy build-fuzz build-sanitize
+	rm -rf build-tidy build-fuzz build-sanitize $(WINDOWS_BUILD)
 
 # libFuzzer with clang; new inputs go to build-fuzz/corpus, findings to build-fuzz/.
 FUZZ_SECONDS ?= 60
@@ -76,7 +76,9 @@ fuzz:
 # Windows: tavlon.exe and tavlon-makeindex.exe for 64-bit Windows, cross-built
 # with MinGW-w64 (package g++-mingw-w64-x86-64-posix).
 WINDOWS_BUILD ?= build-windows
-WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
+# The toolchain file counts only when the folder is first configured.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli \
+    -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
 windows:
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
@@ -88,3 +90,8 @@ windows-test:
 	    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	sh tests/wine_ctest.sh $(WINDOWS_BUILD)
+
+# The zip for Windows users: both programs, the manuals as HTML (groff)
+# and packaging/windows/README-windows.txt (needs zip).
+windows-zip: windows
+	sh packaging/windows/make-zip.sh $(WINDOWS_BUILD)
