@@ -37,9 +37,22 @@ OpenResult descriptor_for(HANDLE handle, int flags)
     return {OpenStatus::ok, fd, 0};
 }
 
+// Files are shared as on Linux: others may read, write, rename and delete
+// them while they are open here.
+HANDLE open_handle(const std::string& path, DWORD access, DWORD disposition)
+{
+    return ::CreateFileW(wide_path(path).c_str(), access, SHARE_ALL, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+}
+
+OpenResult opened(HANDLE handle, int flags)
+{
+    return handle == INVALID_HANDLE_VALUE ? failed(errno_from(::GetLastError())) : descriptor_for(handle, flags);
+}
+
 bool is_directory(const std::string& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+    const DWORD attributes = ::GetFileAttributesW(wide_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -82,7 +95,7 @@ bool identify(HANDLE handle, Identity& identity)
 // for sharing, and folders too.
 bool identify_path(const std::string& path, Identity& identity)
 {
-    const HANDLE handle = ::CreateFileW(widen(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+    const HANDLE handle = ::CreateFileW(wide_path(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return false;
@@ -102,8 +115,7 @@ bool same_regular_file(HANDLE handle, const Identity& input)
 
 OpenResult open_input(const char* path)
 {
-    const HANDLE handle =
-        ::CreateFileW(widen(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = open_handle(path, GENERIC_READ, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) {
         return failed(open_error(path));
     }
@@ -121,8 +133,7 @@ OpenResult open_output(const char* path, int input_fd)
     }
     // and again on what was opened, in case the path changed in between;
     // the emptying comes only after that.
-    const HANDLE handle =
-        ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = open_handle(path, GENERIC_WRITE, OPEN_ALWAYS);
     if (handle == INVALID_HANDLE_VALUE) {
         return failed(open_error(path));
     }
@@ -140,16 +151,12 @@ OpenResult open_output(const char* path, int input_fd)
 
 OpenResult open_for_reading(const char* path)
 {
-    const HANDLE handle =
-        ::CreateFileW(widen(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? failed(errno_from(::GetLastError())) : descriptor_for(handle, _O_RDONLY);
+    return opened(open_handle(path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY);
 }
 
 OpenResult create_new_file(const char* path)
 {
-    const HANDLE handle =
-        ::CreateFileW(widen(path).c_str(), GENERIC_WRITE, SHARE_ALL, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return handle == INVALID_HANDLE_VALUE ? failed(errno_from(::GetLastError())) : descriptor_for(handle, _O_WRONLY);
+    return opened(open_handle(path, GENERIC_WRITE, CREATE_NEW), _O_WRONLY);
 }
 
 long process_id()
@@ -160,12 +167,12 @@ long process_id()
 int make_folder(const std::string& path)
 {
     // A new folder takes its rights from its parent, as the user's files do.
-    return ::CreateDirectoryW(widen(path).c_str(), nullptr) != 0 ? 0 : errno_from(::GetLastError());
+    return ::CreateDirectoryW(wide_path(path).c_str(), nullptr) != 0 ? 0 : errno_from(::GetLastError());
 }
 
 void remove_folder(const std::string& folder)
 {
-    const std::wstring wide_folder = widen(folder);
+    const std::wstring wide_folder = wide_path(folder);
     WIN32_FIND_DATAW found{};
     const HANDLE listing = ::FindFirstFileW((wide_folder + L"\\*").c_str(), &found);
     if (listing != INVALID_HANDLE_VALUE) {
@@ -181,14 +188,14 @@ void remove_folder(const std::string& folder)
 
 int replace_file(const std::string& from, const std::string& to)
 {
-    return ::MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0
+    return ::MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0
                ? 0
                : errno_from(::GetLastError());
 }
 
 int remove_file(const std::string& path)
 {
-    return ::DeleteFileW(widen(path).c_str()) != 0 ? 0 : errno_from(::GetLastError());
+    return ::DeleteFileW(wide_path(path).c_str()) != 0 ? 0 : errno_from(::GetLastError());
 }
 
 bool same_file(const std::string& a, const std::string& b)
@@ -240,7 +247,7 @@ std::string name_of(const std::string& path)
 
 std::string absolute_path(const std::string& path)
 {
-    const std::wstring wide = widen(path);
+    const std::wstring wide = wide_path(path);
     const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) {
         return path;  // then it stays as it is; the caller's open will say why

@@ -1,5 +1,6 @@
 #include "win32.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tavlon {
@@ -14,6 +15,13 @@ std::wstring widen(const std::string& utf8)
     std::wstring utf16(static_cast<std::size_t>(length), L'\0');
     (void)::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, utf16.data(), length);
     return utf16;
+}
+
+std::wstring wide_path(const std::string& utf8)
+{
+    std::wstring path = widen(utf8);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
 }
 
 std::string narrow(const std::wstring& utf16)
@@ -111,7 +119,7 @@ ProcessEnd run_with_streams(const std::wstring& program, const std::vector<std::
     startup.hStdInput = streams.input;
     startup.hStdOutput = streams.output;
     startup.hStdError = streams.error;
-    const std::wstring folder = widen(working_folder);
+    const std::wstring folder = wide_path(working_folder);
     PROCESS_INFORMATION process{};
     if (::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                          folder.empty() ? nullptr : folder.c_str(), &startup, &process) == 0) {

@@ -12,6 +12,11 @@
 namespace tavlon {
 
 [[nodiscard]] std::wstring widen(const std::string& utf8);
+
+// A path for the wide API: UTF-16, and / made \, which Windows takes as the
+// same except after \\?\, where the library's joined paths would break.
+[[nodiscard]] std::wstring wide_path(const std::string& utf8);
+
 [[nodiscard]] std::string narrow(const std::wstring& utf16);
 
 // The errno whose message says what the Windows error means, EIO if none.

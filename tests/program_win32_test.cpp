@@ -249,7 +249,8 @@ private:
 // Arguments that the command line must quote: blanks, quotes, backslashes
 // before a quote or at the end, an empty one, Cyrillic letters.
 const std::vector<std::string> AWKWARD_VALUES = {
-    "", "два слова", "\"в кавычках\"", "a\\\\\"b", "конец\\", "конец\\\\ ", "\\\\сервер\\папка\\", "tab\there",
+    "", "два слова", "\"в кавычках\"", "a\\\\\"b",
+    "конец\\", "конец\\\\ ", "\\\\сервер\\папка\\", "tab\there",
 };
 
 TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
@@ -290,6 +291,15 @@ TEST_F(SorterStart, PassesTheSortersStatusOnAndNamesFilesInUtf8)
     EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind"}));
 }
 
+// In the \\?\ form, which lifts the limit of 260 characters, only \ parts a path.
+TEST_F(SorterStart, WorksOnAPathInTheLongForm)
+{
+    const RunResult run = run_makeindex({"\\\\?\\" + index_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(sorted_), read_file(index_));
+    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind", "глава 1.ilg"}));
+}
+
 TEST_F(SorterStart, LooksOnlyOnThePath)
 {
     const ScopedVariable path(L"PATH", "C:\\windows\\system32");
@@ -303,7 +313,8 @@ TEST_F(SorterStart, RefusesAnOutputThatIsTheIndexSpelledOtherwise)
 {
     const RunResult run = run_makeindex({"-o", upper_case(index_), index_});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tavlon-makeindex: " + upper_case(index_) + ": is an input index; refusing to write over it\n");
+    EXPECT_EQ(run.err,
+              "tavlon-makeindex: " + upper_case(index_) + ": is an input index; refusing to write over it\n");
     EXPECT_FALSE(file_exists(record_));
 }
 

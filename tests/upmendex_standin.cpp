@@ -31,8 +31,9 @@ std::string read_whole(const std::filesystem::path& path)
 std::size_t entries_in(const std::string& index)
 {
     const std::string keyword = "\\indexentry";
+    const std::string line_head = "\n" + keyword;
     std::size_t entries = index.compare(0, keyword.size(), keyword) == 0 ? 1 : 0;
-    for (std::size_t at = index.find("\n" + keyword); at != std::string::npos; at = index.find("\n" + keyword, at + 1)) {
+    for (std::size_t at = index.find(line_head); at != std::string::npos; at = index.find(line_head, at + 1)) {
         ++entries;
     }
     return entries;
