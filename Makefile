@@ -1,41 +1,46 @@
 # A thin front over CMake.
 BUILD ?= build
-PREFIX ?= /usr/local
+PREFIX ?=
 DESTDIR ?=
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all test demo bench install clean windows windows-test windows-zip
+# Stops a target whose tool is missing, naming the Debian package that has it.
+need = @command -v $(1) >/dev/null || { echo "make $@: $(1) is missing: install the Debian package $(2)" >&2; exit 1; }
 
-all: $(BUILD)/Makefile
+.PHONY: all test demo bench install clean
+
+# A folder that lacked GoogleTest is configured again, in case it came since.
+all: $(BUILD)/CMakeCache.txt
+	@! grep -q '^TAVLON_TESTS_NEED:INTERNAL=.' $< || cmake $(BUILD) >/dev/null
 	cmake --build $(BUILD) --parallel $(JOBS)
 
-$(BUILD)/Makefile: CMakeLists.txt tests/CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+# Configured once: cmake --build configures again when CMake's files change,
+# and keeps the generator and install prefix the folder was made with.
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(if $(PREFIX),-DCMAKE_INSTALL_PREFIX=$(PREFIX)) $(CMAKE_FLAGS)
 
-test: all
-	cd $(BUILD) && ctest --output-on-failure --parallel 2
+# Both first make sure the machine has what they need (tools/setup.sh).
+test:
+	@tools/setup.sh test
+	@$(MAKE) --no-print-directory all
+	tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2
 
-demo: all
-	@echo "LaTeX wrote (first lines of examples/russian-cp1251.idx):"
-	@head -n 3 examples/russian-cp1251.idx
-	@$(BUILD)/tavlon examples/russian-cp1251.idx $(BUILD)/demo.idx
-	@echo
-	@echo "tavlon made (Windows-1251, shown here in UTF-8):"
-	@iconv -f CP1251 -t UTF-8 $(BUILD)/demo.idx | head -n 3
-	@echo
-	@cmp -s examples/russian-cp1251.idx examples/russian-koi8-r.idx && \
-	  echo "examples/russian-koi8-r.tex, in KOI8-R, gave LaTeX the very same index."
-	@echo "README.md shows how makeindex then sorts it in Russian alphabetical order."
+demo:
+	@tools/setup.sh demo
+	@$(MAKE) --no-print-directory all
+	@tools/demo.sh $(BUILD)
 
-# Throughput in memory, then whole-process timings against copying the file.
+# Throughput in memory, whole-process timings against copying the file, then
+# tavlon-makeindex against the sorter alone and the makeindex ways.
 bench: all
-	@test -x $(BUILD)/bench/transcoder_bench || { echo "bench: install libbenchmark-dev and run make again" >&2; exit 1; }
+	@test -x $(BUILD)/bench/transcoder_bench || { echo "make bench: install the Debian packages libbenchmark-dev and libgtest-dev, then run make bench again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
 	bench/compare.sh $(BUILD)
+	bench/makeindex_compare.sh $(BUILD)
 
 install: all
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD)
@@ -44,6 +49,7 @@ clean:
 .PHONY: sanitize memcheck tidy fuzz clean-variants
 
 tidy:
+	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp))
 
@@ -52,12 +58,13 @@ SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omi
 sanitize:
 	cmake -S . -B build-sanitize "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)"
 	cmake --build build-sanitize --parallel $(JOBS)
-	cd build-sanitize && ctest --output-on-failure --parallel 2
+	tests/run_ctest.sh build-sanitize --output-on-failure --parallel 2
 
 # The whole-program tests with every run of tavlon under valgrind memcheck.
 MEMCHECK = valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=all
 memcheck: all
-	cd $(BUILD) && TAVLON_WRAPPER="$(MEMCHECK)" ctest --output-on-failure --parallel 2 -L program
+	$(call need,valgrind,valgrind)
+	TAVLON_WRAPPER="$(MEMCHECK)" tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2 -L program
 
 clean: clean-variants
 clean-variants:
@@ -67,31 +74,96 @@ clean-variants:
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g
 fuzz:
+	$(call need,clang++,clang)
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTAVLON_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build build-fuzz --parallel $(JOBS) --target transcoder_fuzzer
 	mkdir -p build-fuzz/corpus
 	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
 
+# The suite built as 32-bit x86 and as big-endian s390x, run under qemu-user;
+# GoogleTest is built from the sources that libgtest-dev ships.
+.PHONY: test-i386 test-s390x
+test-i386: CROSS = i686-linux-gnu
+test-s390x: CROSS = s390x-linux-gnu
+test-i386 test-s390x: test-%:
+	$(call need,$(CROSS)-g++,g++-$(CROSS))
+	$(call need,qemu-$*,qemu-user)
+	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=packaging/$(CROSS).cmake \
+	    -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
+	cmake --build build-$* --parallel $(JOBS)
+	tests/run_ctest.sh build-$* --output-on-failure --parallel 2
+
+clean-variants: clean-cross
+clean-cross:
+	rm -rf build-i386 build-s390x
+
+# Packages. The source tarball holds the tracked files as they are in the
+# working tree, reproducibly; the .deb is built from it by dpkg-buildpackage
+# with the metadata in packaging/debian.
+VERSION := $(shell sed -n 's/^project.tavlon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DIST = tavlon-$(VERSION)
+DEB = tavlon_$(VERSION)_$(shell dpkg --print-architecture 2>/dev/null).deb
+.PHONY: dist distcheck deb deb-check
+
+dist:
+	$(call need,git,git)
+	git ls-files -z | tar --null -T - --transform 'flags=r;s,^,$(DIST)/,' --sort=name \
+	    --owner=0 --group=0 --numeric-owner --mtime=@$$(git log -1 --format=%ct) -cf - | gzip -9n > $(DIST).tar.gz
+
+# The tarball on its own builds and passes make test.
+distcheck: dist
+	rm -rf build-dist && mkdir build-dist
+	tar -xzf $(DIST).tar.gz -C build-dist
+	$(MAKE) -C build-dist/$(DIST) test JOBS=$(JOBS)
+
+deb: dist
+	$(call need,dpkg-buildpackage,dpkg-dev)
+	$(call need,dh,debhelper)
+	@test "$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)" = $(VERSION) || \
+	    { echo "make deb: packaging/debian/changelog lacks version $(VERSION)" >&2; exit 1; }
+	rm -rf build-deb && mkdir build-deb
+	tar -xzf $(DIST).tar.gz -C build-deb
+	cp -R build-deb/$(DIST)/packaging/debian build-deb/$(DIST)/debian
+	cd build-deb/$(DIST) && dpkg-buildpackage --build=binary --no-sign
+	cp build-deb/$(DEB) .
+
+# lintian, then apt installs, runs and removes the package: needs root.
+deb-check: deb
+	$(call need,lintian,lintian)
+	packaging/check-deb.sh $(DEB)
+
+clean-variants: clean-packages
+clean-packages:
+	rm -rf build-dist build-deb
+
 # Windows: tavlon.exe and tavlon-makeindex.exe for 64-bit Windows, cross-built
 # with MinGW-w64 (package g++-mingw-w64-x86-64-posix).
+.PHONY: windows windows-test windows-zip
 WINDOWS_BUILD ?= build-windows
 # The toolchain file counts only when the folder is first configured.
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
 windows:
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
 
-# The unit and whole-program tests of the Windows build, run under Wine
-# (packages wine, wine64 and googletest); tests/wine_ctest.sh says how.
+# The unit and whole-program tests of the Windows build, run under Wine;
+# tests/wine_ctest.sh says how.
 windows-test:
-	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-	    -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST $(CMAKE_FLAGS)
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	$(call need,wine,wine and wine64)
+	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DTAVLON_GTEST_SOURCE=/usr/src/googletest \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR=wine $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	sh tests/wine_ctest.sh $(WINDOWS_BUILD)
 
 # The zip for Windows users: both programs, the manuals as HTML (groff)
 # and packaging/windows/README-windows.txt (needs zip).
 windows-zip: windows
+	$(call need,groff,groff)
+	$(call need,zip,zip)
 	sh packaging/windows/make-zip.sh $(WINDOWS_BUILD)

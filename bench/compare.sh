@@ -9,6 +9,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/bench_lib.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
 mib=${2:-256}
 rounds=${3:-7}
@@ -19,20 +20,8 @@ for tool in "$tavlon" "$build/bench/make_corpus" "$build/bench/reference_tavlon"
   command -v "$tool" >/dev/null || { echo "compare.sh: missing $tool (build first; Debian: apt-get install time perl sed)" >&2; exit 1; }
 done
 
-# Files live in memory (tmpfs) where there is one, so that disk write-back,
-# which throttles whichever program happens to be writing, stays out of it.
-place=${BENCH_DIR:-}
-if [[ -z $place ]]; then
-  place=${TMPDIR:-/tmp}
-  [[ -d /dev/shm && -w /dev/shm ]] && place=/dev/shm
-fi
-work=$(mktemp -d "$place/tavlon-bench-XXXXXX")
+work=$(bench_folder)
 trap 'rm -rf "$work"' EXIT
-
-now() { date +%s%N; }
-
-# median of the numbers on standard input
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # contender NAME INPUT OUTPUT: runs one contender
 contender() {
@@ -98,7 +87,7 @@ done
 
 echo
 echo "x copy: time per byte relative to dd bs=256K copying the same file (1.00 = as fast as the copy)."
-echo "files in $(df --output=fstype "$work" | tail -n 1) at $place; $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+machine_line "$work"
 echo
 printf 'peak memory of tavlon (maximum resident set, KiB):\n'
 for size in 1 "$mib"; do

@@ -1,6 +1,6 @@
-// Fuzz target: arbitrary bytes through convert_stream, cut into reads, and
-// optionally cut short by a failing read or a full sink, against the
-// reference model. The fuzzer's bytes are both the choices and the data.
+// Fuzz target: arbitrary bytes through one of the conversions, cut into
+// reads, and optionally cut short by a failing read or a full sink, against
+// its reference model. The fuzzer's bytes are both the choices and the data.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cyrillic_utf8.h"
 #include "memory_streams.h"
 #include "reference_model.h"
 #include "transcoder.h"
@@ -18,9 +19,11 @@ namespace {
 
 // Takes the choices from the end, so a plain index file used as a seed stays
 // mostly data. Once the bytes run out every choice is 0. From the last byte
-// back: the count of read sizes (mod 8), the sizes, a fault kind (mod 4:
-// 1 fails reads at a two-byte offset, 2 gives the sink a two-byte
-// capacity), and, for a fault, its offset, low byte first; the rest is data.
+// back: the count of read sizes (mod 8), the sizes, a byte whose low two
+// bits pick a fault (1 fails reads at a two-byte offset, 2 gives the sink a
+// two-byte capacity) and whose high two the conversion (0 and 1 Windows-1251,
+// 2 escapes to UTF-8, 3 UTF-8 to escapes), and, for a fault, its offset, low
+// byte first; the rest is data.
 class Choices {
 public:
     Choices(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -51,6 +54,18 @@ private:
 };
 
 constexpr std::size_t NEVER = static_cast<std::size_t>(-1);
+
+struct Conversion {
+    tavlon::Converter convert;
+    std::string (*model)(std::string_view);
+};
+
+const Conversion CONVERSIONS[] = {
+    {tavlon::convert_stream, tavlon::reference_convert},
+    {tavlon::convert_stream, tavlon::reference_convert},
+    {tavlon::escapes_to_utf8, tavlon::reference_escapes_to_utf8},
+    {tavlon::utf8_to_escapes, tavlon::reference_utf8_to_escapes},
+};
 
 struct Faults {
     std::size_t read_fails_at = NEVER;
@@ -101,6 +116,21 @@ void check(const tavlon::ConvertResult& result, const std::string& output,
     }
 }
 
+// Letters to escapes and back changes nothing but the escapes the input
+// already held, which come back as letters; and the other way round.
+void check_round_trips(const std::string& input, const std::vector<std::size_t>& read_sizes)
+{
+    using tavlon::convert_in_memory;
+    const std::string letters = convert_in_memory(tavlon::escapes_to_utf8, input, read_sizes);
+    const std::string escapes = convert_in_memory(tavlon::utf8_to_escapes, input, read_sizes);
+    if (convert_in_memory(tavlon::escapes_to_utf8, escapes, read_sizes) != letters) {
+        finding("letters to escapes and back changed more than the escapes");
+    }
+    if (convert_in_memory(tavlon::utf8_to_escapes, letters, read_sizes) != escapes) {
+        finding("escapes to letters and back changed more than the letters");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -110,8 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t& read_size : read_sizes) {
         read_size = choices.take_byte();
     }
+    const std::size_t kind = choices.take_byte();
+    const Conversion& conversion = CONVERSIONS[kind >> 6];
     Faults faults;
-    switch (choices.take_byte() % 4) {
+    switch (kind % 4) {
     case 1:
         faults.read_fails_at = choices.take_offset();
         break;
@@ -128,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         source.fail_at(faults.read_fails_at, EIO);
     }
     tavlon::StringSink sink(faults.sink_capacity);
-    const tavlon::ConvertResult result = tavlon::convert_stream(source, sink);
-    check(result, sink.text, tavlon::reference_convert(input), input.size(), faults);
+    const tavlon::ConvertResult result = conversion.convert(source, sink);
+    check(result, sink.text, conversion.model(input), input.size(), faults);
+    if (conversion.convert != tavlon::convert_stream) {
+        check_round_trips(input, read_sizes);
+    }
     return 0;
 }

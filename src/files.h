@@ -21,6 +21,8 @@ struct OpenResult {
 
 // Creates or empties the output, but refuses the regular file that is
 // already open as input_fd, before emptying it: that would destroy the input.
+// A path naming standard output (/dev/stdout, /dev/fd/1, /proc/self/fd/1)
+// gives a copy of that descriptor, which is written where it stands.
 [[nodiscard]] OpenResult open_output(const char* path, int input_fd);
 
 // Returns 0 or the errno of the close; a deferred write error shows here.

@@ -3,10 +3,16 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <initializer_list>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// CMakeLists.txt asks for 64-bit offsets: without them a 32-bit build fails
+// on files over 2 GiB and on inode numbers above 2^32.
+static_assert(sizeof(off_t) == 8 && sizeof(ino_t) == 8, "build with _FILE_OFFSET_BITS=64");
 
 namespace tavlon {
 
@@ -20,6 +26,43 @@ bool same_regular_file(const struct stat& a, const struct stat& b)
 OpenResult failed(int error)
 {
     return {OpenStatus::failed, -1, error};
+}
+
+bool names_standard_output(const char* path)
+{
+    for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+        if (std::strcmp(path, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Opening standard output's path again would start at offset 0 and empty the
+// file, losing what the shell put there before (a header, or the log that
+// `>>` appends to). Writing to a copy of the descriptor continues where it
+// stands, appending if it appends.
+OpenResult open_standard_output(const struct stat& input)
+{
+    struct stat status {};
+    if (::fstat(STDOUT_FILENO, &status) != 0) {
+        return failed(errno);
+    }
+    if (same_regular_file(status, input)) {
+        return {OpenStatus::same_file, -1, 0};
+    }
+    const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags < 0) {
+        return failed(errno);
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        return failed(EBADF);  // as the first write would fail
+    }
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);  // closed as any output is
+    if (fd < 0) {
+        return failed(errno);
+    }
+    return {OpenStatus::ok, fd, 0};
 }
 
 }  // namespace
@@ -49,6 +92,9 @@ OpenResult open_output(const char* path, int input_fd)
     struct stat input {};
     if (::fstat(input_fd, &input) != 0) {
         return failed(errno);
+    }
+    if (names_standard_output(path)) {
+        return open_standard_output(input);
     }
     // Checked before opening, so the same file is never opened for writing,
     struct stat existing {};
@@ -107,7 +153,7 @@ void remove_folder(const std::string& folder)
         while (const dirent* entry = ::readdir(listing)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") {
-                (void)::unlink((folder + "/" + name).c_str());
+                (void)::unlinkat(::dirfd(listing), name.c_str(), 0);
             }
         }
         ::closedir(listing);

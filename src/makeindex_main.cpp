@@ -63,8 +63,8 @@ int report(const tavlon::IndexRun& run)
     case IndexFailure::output_is_input:
         return fail(run.file, "is an input index; refusing to write over it");
     case IndexFailure::sorter_not_found:
-        return fail(run.file, "not found on the PATH; it comes with TeX Live and MiKTeX "
-                              "(Debian and Ubuntu: sudo apt-get install texlive-binaries)");
+        return fail(run.file,
+                    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)");
     case IndexFailure::sorter_failed:
         if (!run.file.empty()) {
             return fail(run.file, "no such style file here, and upmendex failed (exit status " +

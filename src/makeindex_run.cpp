@@ -119,25 +119,26 @@ std::string entry_keyword(const std::vector<std::string>& local_styles)
     return keyword;
 }
 
-// Converts the file at from into a new file at to; the failure names file.
-IndexRun convert_to_new_file(Conversion conversion, const std::string& from, const std::string& to,
-                             const std::string& file)
+// Converts the user's file from into a new work file to. A failure names
+// from when reading fails, and the output it is all for when writing does.
+IndexRun convert_to_work_file(Conversion conversion, const std::string& from, const std::string& to,
+                              const std::string& output)
 {
     const OpenResult input = open_for_reading(from.c_str());
     if (input.status != OpenStatus::ok) {
-        return failure(IndexFailure::read_index, file, input.error);
+        return failure(IndexFailure::open_index, from, input.error);
     }
-    const OpenResult output = create_new_file(to.c_str());
-    if (output.status != OpenStatus::ok) {
+    const OpenResult created = create_new_file(to.c_str());
+    if (created.status != OpenStatus::ok) {
         (void)close_file(input.fd);
-        return failure(IndexFailure::write_output, file, output.error);
+        return failure(IndexFailure::write_output, output, created.error);
     }
-    const FileConversionResult result = convert_descriptors(conversion, input.fd, output.fd);
+    const FileConversionResult result = convert_descriptors(conversion, input.fd, created.fd);
     if (result.failed == FileStep::read) {
-        return failure(IndexFailure::read_index, file, result.error);
+        return failure(IndexFailure::read_index, from, result.error);
     }
     if (result.failed != FileStep::done) {
-        return failure(IndexFailure::write_output, file, result.error);
+        return failure(IndexFailure::write_output, output, result.error);
     }
     return {};
 }
@@ -180,6 +181,17 @@ IndexRun write_style(const std::string& path, const std::string& target)
     return {};
 }
 
+bool needs_document_log(const std::vector<std::string>& sorter_flags)
+{
+    for (std::size_t i = 0; i + 1 < sorter_flags.size(); ++i) {
+        if (sorter_flags[i] == "-p") {
+            const std::string& page = sorter_flags[i + 1];
+            return page == "any" || page == "odd" || page == "even";
+        }
+    }
+    return false;
+}
+
 // A name in the work folder not yet taken: the wanted one, so that the
 // sorter's messages and log speak of the user's files, or a numbered one.
 std::string work_name(const std::string& wanted, std::set<std::string>& taken)
@@ -192,7 +204,7 @@ std::string work_name(const std::string& wanted, std::set<std::string>& taken)
 }
 
 IndexRun run_sorter(const std::vector<std::string>& arguments, const std::string& folder,
-                    const std::vector<std::string>& missing_styles)
+                    const std::string& missing_style)
 {
     const ProgramRun sorter = run_program(arguments, folder);
     switch (sorter.status) {
@@ -209,10 +221,181 @@ IndexRun run_sorter(const std::vector<std::string>& arguments, const std::string
         break;
     }
     if (sorter.exit_code != 0) {
-        IndexRun run = failure(IndexFailure::sorter_failed, missing_styles.empty() ? "" : missing_styles[0]);
+        IndexRun run = failure(IndexFailure::sorter_failed, missing_style);
         run.code = sorter.exit_code;
         return run;
     }
+    return {};
+}
+
+bool failed(const IndexRun& run)
+{
+    return run.failure != IndexFailure::none;
+}
+
+// One run, step by step. The work folder and any finished file not yet in
+// place go with the job however it ends.
+class IndexJob {
+public:
+    explicit IndexJob(const IndexRequest& request);
+    IndexRun run();
+
+private:
+    IndexRun refuse_writing_over_inputs() const;
+    IndexRun prepare_work_folder();
+    IndexRun sort() const;
+    IndexRun put_in_place();
+    [[nodiscard]] std::string work_path(const std::string& name) const { return folder_ + "/" + name; }
+
+    const IndexRequest& request_;
+    std::vector<std::string> indexes_;
+    std::string base_;  // the first index without its extension
+    std::string output_;
+    std::string log_;
+    std::vector<std::string> local_styles_;  // made absolute; empty where not found here
+    std::string missing_style_;              // the first style not found here
+    Scanned scanned_;
+    Litter litter_;
+    std::string folder_;
+    std::vector<std::string> arguments_;  // the sorter's command line
+    std::string sorted_name_;
+    std::string log_name_;
+};
+
+IndexJob::IndexJob(const IndexRequest& request) : request_(request)
+{
+    for (const std::string& given : request.index_files) {
+        indexes_.push_back(index_path(given));
+    }
+    base_ = without_extension(indexes_.front());
+    output_ = request.output_file.empty() ? base_ + ".ind" : request.output_file;
+    log_ = request.log_file.empty() ? base_ + ".ilg" : request.log_file;
+    for (const std::string& style : request.style_files) {
+        local_styles_.push_back(local_style(style));
+        if (local_styles_.back().empty() && missing_style_.empty()) {
+            missing_style_ = style;
+        }
+    }
+}
+
+IndexRun IndexJob::run()
+{
+    IndexRun run = refuse_writing_over_inputs();
+    if (!failed(run)) {
+        run = scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
+    }
+    if (!failed(run)) {
+        run = prepare_work_folder();
+    }
+    if (!failed(run)) {
+        run = sort();
+    }
+    if (!failed(run)) {
+        run = put_in_place();
+    }
+    run.output_file = output_;
+    return run;
+}
+
+IndexRun IndexJob::refuse_writing_over_inputs() const
+{
+    for (const std::string& target : {output_, log_}) {
+        for (const std::string& input : indexes_) {
+            if (same_file(target, input)) {
+                return failure(IndexFailure::output_is_input, target);
+            }
+        }
+    }
+    return {};
+}
+
+// The style, the indexes in UTF-8 under their own names, so that the
+// sorter's messages and log speak of the user's files, and the sorter's
+// command line to run there.
+IndexRun IndexJob::prepare_work_folder()
+{
+    const PathResult made = make_folder_beside(output_);
+    if (made.error != 0) {
+        return failure(IndexFailure::write_output, output_, made.error);
+    }
+    folder_ = made.path;
+    litter_.set_folder(folder_);
+    std::set<std::string> taken;
+    const std::string style_name = work_name("tavlon-russian.ist", taken);
+    if (IndexRun run = write_style(work_path(style_name), output_); failed(run)) {
+        return run;
+    }
+    arguments_ = {SORTER};
+    if (request_.quiet) {
+        arguments_.emplace_back("-q");
+    }
+    arguments_.insert(arguments_.end(), request_.sorter_flags.begin(), request_.sorter_flags.end());
+    arguments_.insert(arguments_.end(), {"-s", style_name});
+    for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
+        arguments_.insert(arguments_.end(),
+                          {"-s", local_styles_[i].empty() ? request_.style_files[i] : local_styles_[i]});
+    }
+    sorted_name_ = work_name(name_of(output_), taken);
+    log_name_ = work_name(name_of(log_), taken);
+    arguments_.insert(arguments_.end(), {"-o", sorted_name_, "-t", log_name_, "--"});
+
+    const Conversion to_sorter = scanned_.has_escapes ? Conversion::escapes_to_utf8 : Conversion::copy;
+    for (const std::string& index : indexes_) {
+        const std::string name = work_name(name_of(index), taken);
+        if (IndexRun run = convert_to_work_file(to_sorter, index, work_path(name), output_); failed(run)) {
+            return run;
+        }
+        arguments_.push_back(name);
+    }
+    // -p any, odd or even: the sorter reads the document's last page from
+    // its LaTeX log, which it looks for beside the first index.
+    if (needs_document_log(request_.sorter_flags)) {
+        const std::string first_index = arguments_[arguments_.size() - indexes_.size()];
+        const std::string work_log = work_path(without_extension(first_index) + ".log");
+        return convert_to_work_file(Conversion::copy, base_ + ".log", work_log, output_);
+    }
+    return {};
+}
+
+// Runs the sorter and checks in its log that it took every entry.
+IndexRun IndexJob::sort() const
+{
+    if (IndexRun run = run_sorter(arguments_, folder_, missing_style_); failed(run)) {
+        return run;
+    }
+    std::string log_text;
+    (void)read_small_file(work_path(log_name_), log_text);  // no log: no count, a failure below
+    const long accepted = accepted_entries(log_text);
+    if (accepted < scanned_.entries) {
+        IndexRun run = failure(IndexFailure::entries_lost, indexes_.front());
+        run.expected = scanned_.entries;
+        run.accepted = accepted;
+        return run;
+    }
+    return {};
+}
+
+// The sorted index back in the document's form and the log, each written
+// beside its final name, then both renamed into place.
+IndexRun IndexJob::put_in_place()
+{
+    const Conversion from_sorter = scanned_.has_escapes ? Conversion::utf8_to_escapes : Conversion::copy;
+    std::string new_output;
+    std::string new_log;
+    if (IndexRun run = convert_beside(from_sorter, work_path(sorted_name_), output_, litter_, new_output);
+        failed(run)) {
+        return run;
+    }
+    if (IndexRun run = convert_beside(Conversion::copy, work_path(log_name_), log_, litter_, new_log); failed(run)) {
+        return run;
+    }
+    if (const int error = replace_file(new_output, output_); error != 0) {
+        return failure(IndexFailure::write_output, output_, error);
+    }
+    if (const int error = replace_file(new_log, log_); error != 0) {
+        return failure(IndexFailure::write_output, log_, error);
+    }
+    litter_.keep_files();
     return {};
 }
 
@@ -220,111 +403,8 @@ IndexRun run_sorter(const std::vector<std::string>& arguments, const std::string
 
 IndexRun make_russian_index(const IndexRequest& request)
 {
-    std::vector<std::string> indexes;
-    for (const std::string& given : request.index_files) {
-        indexes.push_back(index_path(given));
-    }
-    const std::string base = without_extension(indexes.front());
-    const std::string output = request.output_file.empty() ? base + ".ind" : request.output_file;
-    const std::string log = request.log_file.empty() ? base + ".ilg" : request.log_file;
-
-    std::vector<std::string> local_styles;
-    std::vector<std::string> missing_styles;
-    for (const std::string& style : request.style_files) {
-        local_styles.push_back(local_style(style));
-        if (local_styles.back().empty()) {
-            missing_styles.push_back(style);
-        }
-    }
-    for (const std::string& target : {output, log}) {
-        for (const std::string& input : indexes) {
-            if (same_file(target, input)) {
-                return failure(IndexFailure::output_is_input, target);
-            }
-        }
-    }
-
-    Scanned scanned;
-    if (IndexRun run = scan_inputs(indexes, entry_keyword(local_styles), scanned);
-        run.failure != IndexFailure::none) {
-        return run;
-    }
-    const Conversion to_sorter = scanned.has_escapes ? Conversion::escapes_to_utf8 : Conversion::copy;
-    const Conversion from_sorter = scanned.has_escapes ? Conversion::utf8_to_escapes : Conversion::copy;
-
-    Litter litter;
-    const PathResult folder = make_folder_beside(output);
-    if (folder.error != 0) {
-        return failure(IndexFailure::write_output, output, folder.error);
-    }
-    litter.set_folder(folder.path);
-    std::set<std::string> taken;
-    const std::string style_name = work_name("tavlon-russian.ist", taken);
-    if (IndexRun run = write_style(folder.path + "/" + style_name, output); run.failure != IndexFailure::none) {
-        return run;
-    }
-    std::vector<std::string> arguments{SORTER};
-    if (request.quiet) {
-        arguments.emplace_back("-q");
-    }
-    arguments.insert(arguments.end(), request.sorter_flags.begin(), request.sorter_flags.end());
-    arguments.insert(arguments.end(), {"-s", style_name});
-    for (std::size_t i = 0; i < request.style_files.size(); ++i) {
-        const std::string& style = local_styles[i].empty() ? request.style_files[i] : local_styles[i];
-        arguments.insert(arguments.end(), {"-s", style});
-    }
-    const std::string sorted_name = work_name(name_of(output), taken);
-    const std::string log_name = work_name(name_of(log), taken);
-    arguments.insert(arguments.end(), {"-o", sorted_name, "-t", log_name, "--"});
-    for (const std::string& index : indexes) {
-        const std::string name = work_name(name_of(index), taken);
-        if (IndexRun run = convert_to_new_file(to_sorter, index, folder.path + "/" + name, index);
-            run.failure != IndexFailure::none) {
-            if (run.failure == IndexFailure::write_output) {
-                run.file = output;
-            }
-            return run;
-        }
-        arguments.push_back(name);
-    }
-
-    if (IndexRun run = run_sorter(arguments, folder.path, missing_styles); run.failure != IndexFailure::none) {
-        run.output_file = output;
-        return run;
-    }
-    std::string log_text;
-    (void)read_small_file(folder.path + "/" + log_name, log_text);  // no log: no count, a failure below
-    const long accepted = accepted_entries(log_text);
-    if (accepted < scanned.entries) {
-        IndexRun run = failure(IndexFailure::entries_lost, indexes.front());
-        run.expected = scanned.entries;
-        run.accepted = accepted;
-        run.output_file = output;
-        return run;
-    }
-
-    std::string new_output;
-    std::string new_log;
-    if (IndexRun run = convert_beside(from_sorter, folder.path + "/" + sorted_name, output, litter, new_output);
-        run.failure != IndexFailure::none) {
-        return run;
-    }
-    if (IndexRun run = convert_beside(Conversion::copy, folder.path + "/" + log_name, log, litter, new_log);
-        run.failure != IndexFailure::none) {
-        return run;
-    }
-    if (const int error = replace_file(new_output, output); error != 0) {
-        return failure(IndexFailure::write_output, output, error);
-    }
-    if (const int error = replace_file(new_log, log); error != 0) {
-        return failure(IndexFailure::write_output, log, error);
-    }
-    litter.keep_files();
-    IndexRun done;
-    done.output_file = output;
-    done.expected = scanned.entries;
-    done.accepted = accepted;
-    return done;
+    IndexJob job(request);
+    return job.run();
 }
 
 }  // namespace tavlon

@@ -1,15 +1,81 @@
 #include "process.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace tavlon {
 
+namespace {
+
+bool is_executable_file(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Looked up here rather than by posix_spawnp, whose failure to find the
+// program may show only as an exit status of 127 from the child.
+std::string find_on_path(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) {
+        return is_executable_file(name) ? name : std::string();
+    }
+    const char* path = std::getenv("PATH");
+    const std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end == std::string::npos ? end : end - start);
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (is_executable_file(candidate)) {
+            return candidate;
+        }
+        if (end == std::string::npos) {
+            return {};
+        }
+        start = end + 1;
+    }
+}
+
+// While the child runs, Ctrl-C and Ctrl-\\ are the child's to act on, as
+// with system(): this process outlives it, cleans up and reports.
+class InterruptsLeftToChild {
+public:
+    InterruptsLeftToChild()
+    {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        (void)::sigaction(SIGINT, &ignore, &saved_interrupt_);
+        (void)::sigaction(SIGQUIT, &ignore, &saved_quit_);
+    }
+    ~InterruptsLeftToChild()
+    {
+        (void)::sigaction(SIGINT, &saved_interrupt_, nullptr);
+        (void)::sigaction(SIGQUIT, &saved_quit_, nullptr);
+    }
+    InterruptsLeftToChild(const InterruptsLeftToChild&) = delete;
+    InterruptsLeftToChild& operator=(const InterruptsLeftToChild&) = delete;
+
+private:
+    struct sigaction saved_interrupt_ {};
+    struct sigaction saved_quit_ {};
+};
+
+}  // namespace
+
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
 {
+    const std::string program = find_on_path(arguments.at(0));
+    if (program.empty()) {
+        return {ProgramStatus::not_found, 0, ENOENT};
+    }
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
@@ -21,15 +87,30 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     if (int error = posix_spawn_file_actions_init(&actions); error != 0) {
         return {ProgramStatus::not_started, 0, error};
     }
-    int error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    posix_spawnattr_t attributes;
+    if (int error = posix_spawnattr_init(&attributes); error != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return {ProgramStatus::not_started, 0, error};
+    }
+    // The child starts with the interrupts' default actions, not our ignoring.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGQUIT);
+    int error = posix_spawnattr_setsigdefault(&attributes, &interrupts);
+    if (error == 0) {
+        error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    if (error == 0) {
+        error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    }
+    const InterruptsLeftToChild interrupts_left;
     pid_t child = 0;
     if (error == 0) {
-        error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        error = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
-    if (error == ENOENT) {
-        return {ProgramStatus::not_found, 0, error};
-    }
     if (error != 0) {
         return {ProgramStatus::not_started, 0, error};
     }

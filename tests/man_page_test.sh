@@ -1,29 +1,47 @@
 #!/usr/bin/env bash
-# The manual page renders without a single groff warning, explains every
-# message the program prints, and shows the latexmk recipe that the
-# pipeline tests run.
+# The manual pages render without a single groff warning, explain every
+# message the programs print, and show the latexmk recipe that the pipeline
+# tests run.
 #     man_page_test.sh SOURCE_DIR
 set -euo pipefail
 SOURCE_DIR=$1
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 
 require_programs groff
-page=$SOURCE_DIR/man/tavlon.1
+man=$SOURCE_DIR/man
+src=$SOURCE_DIR/src
 
 # man renders for the terminal, where a glyph the PostScript fonts have may be missing.
-for device in ps utf8 ascii; do
-    warnings=$(groff -man -ww -z -T"$device" "$page" 2>&1)
-    [[ -z $warnings ]] || fail "groff -T$device warns: $warnings"
+for page in "$man"/*.1; do
+    for device in ps utf8 ascii; do
+        warnings=$(groff -man -ww -z -T"$device" "$page" 2>&1)
+        [[ -z $warnings ]] || fail "groff -T$device warns on $page: $warnings"
+    done
 done
 
-source=$(<"$page")
-while IFS= read -r message; do
-    [[ $source == *"$message"* ]] || fail "DIAGNOSTICS lacks $message"
-done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$SOURCE_DIR/src/main.cpp" | tr -d '"')
+# The page as read, unhyphenated, on long lines, with blanks folded.
+rendered() {
+    groff -man -rHY=0 -rLL=250n -Tutf8 -P-cbou "$1" | tr -s ' \n' '  '
+}
 
-rendered=$(groff -man -Tascii -P-cbou "$page")
+page=$(rendered "$man/tavlon.1")
+while IFS= read -r message; do
+    [[ $page == *"$message"* ]] || fail "tavlon.1 lacks $message"
+done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$src/main.cpp" | tr -d '"')
+
+# Each fixed part of tavlon-makeindex's messages, in the program and on its page.
+page=$(rendered "$man/tavlon-makeindex.1")
+for message in "is an input index; refusing to write over it" \
+    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)" \
+    "failed (exit status " "no such style file here, and upmendex failed (exit status " "killed by signal " \
+    " entries lost: upmendex took only " "left as it was" "log does not say how many entries it took" \
+    "unknown option (usage: " "not supported: " "a value must follow"; do
+    grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" || fail "tavlon-makeindex no longer says $message"
+    [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
+done
+
 while IFS= read -r line; do
     [[ -z $line || $line == \#* ]] && continue
-    [[ $rendered == *"$line"* ]] || fail "EXAMPLES differs from examples/latexmkrc at: $line"
+    [[ $page == *"$line"* ]] || fail "tavlon-makeindex.1's EXAMPLES differ from examples/latexmkrc at: $line"
 done <"$SOURCE_DIR/examples/latexmkrc"
 echo "PASSED"

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "transcoder.h"
-
 namespace tavlon {
 
 MemorySource::MemorySource(std::string_view data, std::vector<std::size_t> read_sizes)
@@ -44,15 +42,20 @@ int StringSink::write(const unsigned char* data, std::size_t length)
     return length <= room ? 0 : ENOSPC;
 }
 
-std::string convert_in_memory(std::string_view data, std::vector<std::size_t> read_sizes)
+std::string convert_in_memory(Converter convert, std::string_view data, std::vector<std::size_t> read_sizes)
 {
     MemorySource source(data, std::move(read_sizes));
     StringSink sink;
-    const ConvertResult result = convert_stream(source, sink);
+    const ConvertResult result = convert(source, sink);
     if (result.status != ConvertStatus::ok) {
         return "conversion failed: " + std::string(std::strerror(result.error));
     }
     return sink.text;
+}
+
+std::string convert_in_memory(std::string_view data, std::vector<std::size_t> read_sizes)
+{
+    return convert_in_memory(convert_stream, data, std::move(read_sizes));
 }
 
 }  // namespace tavlon

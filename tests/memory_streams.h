@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "transcoder.h"
 
 namespace tavlon {
 
@@ -44,8 +45,14 @@ private:
     std::size_t capacity_;
 };
 
-// Runs convert_stream from data, cut into reads by read_sizes, into a string.
+using Converter = ConvertResult (*)(ByteSource& input, ByteSink& output);
+
+// Runs convert from data, cut into reads by read_sizes, into a string.
 // The result's status must be ok; any failure is returned as its message.
+[[nodiscard]] std::string convert_in_memory(Converter convert, std::string_view data,
+                                            std::vector<std::size_t> read_sizes = {});
+
+// The same with convert_stream.
 [[nodiscard]] std::string convert_in_memory(std::string_view data,
                                             std::vector<std::size_t> read_sizes = {});
 

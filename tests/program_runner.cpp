@@ -24,6 +24,11 @@ std::vector<std::string> tavlon_command(const std::vector<std::string>& args)
     return tavlon_command_at(TAVLON_BINARY, args);
 }
 
+std::vector<std::string> makeindex_command(const std::vector<std::string>& args)
+{
+    return tavlon_command_at(TAVLON_MAKEINDEX_BINARY, args);
+}
+
 std::vector<std::string> tavlon_command_at(const std::string& binary, const std::vector<std::string>& args)
 {
     std::vector<std::string> command;
@@ -38,11 +43,44 @@ std::vector<std::string> tavlon_command_at(const std::string& binary, const std:
 
 void copy_tavlon_to(const std::string& path)
 {
+    copy_binary_to(TAVLON_BINARY, path);
+}
+
+void copy_binary_to(const std::string& binary, const std::string& path)
+{
     using std::filesystem::perms;
-    std::filesystem::copy_file(std::filesystem::u8path(TAVLON_BINARY), std::filesystem::u8path(path));
+    std::filesystem::copy_file(std::filesystem::u8path(binary), std::filesystem::u8path(path));
     std::filesystem::permissions(std::filesystem::u8path(path), perms::owner_all | perms::group_read |
                                                                     perms::group_exec | perms::others_read |
                                                                     perms::others_exec);
+}
+
+std::vector<std::string> as_nobody(std::vector<std::string> command)
+{
+    if (!running_as_root()) {
+        return command;  // an ordinary user meets the permission errors as is
+    }
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+
+std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command)
+{
+    std::vector<std::string> wrapped{"unshare", "--mount"};
+    if (!running_as_root()) {
+        wrapped.emplace_back("--map-root-user");
+    }
+    wrapped.insert(wrapped.end(),
+                   {"sh", "-c", "mkdir -p \"$0\" && mount -t tmpfs -o size=4k tavlon-tiny \"$0\" && exec \"$@\"",
+                    dir.path("tiny")});
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
+bool in_ci()
+{
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string(ci) == "true";
 }
 
 std::string read_file(const std::string& path)

@@ -37,12 +37,27 @@ struct RunResult {
 // The tavlon binary under test, wrapped as TAVLON_WRAPPER says.
 [[nodiscard]] std::vector<std::string> tavlon_command(const std::vector<std::string>& args);
 
+// The tavlon-makeindex binary under test, wrapped likewise.
+[[nodiscard]] std::vector<std::string> makeindex_command(const std::vector<std::string>& args);
+
 // The same with a copy of the binary at binary, for a user who cannot reach the build folder.
 [[nodiscard]] std::vector<std::string> tavlon_command_at(const std::string& binary,
                                                          const std::vector<std::string>& args);
 
-// Copies the binary under test to path, executable by everyone.
+// Copies the binary under test, or another, to path, executable by everyone.
 void copy_tavlon_to(const std::string& path);
+void copy_binary_to(const std::string& binary, const std::string& path);
+
+// The command run as the user nobody, when the tests run as root.
+[[nodiscard]] std::vector<std::string> as_nobody(std::vector<std::string> command);
+
+// The command run with a tmpfs of one page mounted over dir/tiny, in a mount
+// namespace of its own, so nothing outside sees it and it goes when the
+// command ends.
+[[nodiscard]] std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command);
+
+// In CI, where everything a test needs must be installed and permitted.
+[[nodiscard]] bool in_ci();
 
 [[nodiscard]] std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);

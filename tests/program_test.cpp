@@ -85,6 +85,18 @@ TEST(Program, ExtraArgumentsAreIgnored)
     EXPECT_FALSE(file_exists(dir.path("third")));
 }
 
+// Runs script with sh in dir, where the shell function tavlon runs the
+// program under test.
+RunResult run_in_shell(const TempFolder& dir, const std::string& script)
+{
+    std::string function = "tavlon() { ";
+    for (const std::string& word : tavlon_command({})) {
+        function += "'" + word + "' ";
+    }
+    function += "\"$@\"; }; ";
+    return run_program({"sh", "-c", function + "cd \"$1\" && " + script, "sh", dir.root()});
+}
+
 TEST(Program, PipesThroughStandardInputAndOutput)
 {
     if (running_on_windows()) {
@@ -92,12 +104,7 @@ TEST(Program, PipesThroughStandardInputAndOutput)
     }
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
-    std::string pipeline;
-    for (const std::string& word : tavlon_command({"/dev/stdin", "/dev/stdout"})) {
-        pipeline += "'" + word + "' ";
-    }
-    const RunResult piped = run_program(
-        {"sh", "-c", "cd \"$1\" && cat in.idx | " + pipeline + "| cat > out.idx", "sh", dir.root()});
+    const RunResult piped = run_in_shell(dir, "cat in.idx | tavlon /dev/stdin /dev/stdout | cat > out.idx");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
@@ -116,6 +123,60 @@ TEST(Program, ConvertsBetweenPathsInAnyScript)
     const RunResult same = run_program(tavlon_command({folder + "/глава 1.idx", folder + "/глава 1.idx"}));
     EXPECT_EQ(same.err, "Cannot open output file: Input file and output file are the same\n");
     EXPECT_EQ(read_file(folder + "/глава 1.idx"), SAMPLE);
+}
+
+// Output to standard output by its name goes on where the shell left it,
+// and is never the input.
+struct StandardOutput {
+    const char* script;
+    std::string output;  // out.idx after the run; it holds OLD_OUTPUT before
+    std::string report;  // standard error; status 1 unless empty
+    std::string input = SAMPLE;  // in.idx after the run
+};
+
+const std::string SAME_FILE = "Cannot open output file: Input file and output file are the same\n";
+
+const StandardOutput STANDARD_OUTPUTS[] = {
+    {"{ echo HEADER; tavlon in.idx /dev/stdout; } > out.idx", "HEADER\n" + SAMPLE_CONVERTED, ""},
+    {"tavlon in.idx /dev/fd/1 >> out.idx", OLD_OUTPUT + SAMPLE_CONVERTED, ""},
+    {"{ tavlon in.idx /proc/self/fd/1; echo FOOTER; } > out.idx", SAMPLE_CONVERTED + "FOOTER\n", ""},
+    {"tavlon in.idx /dev/stdout >> in.idx", OLD_OUTPUT, SAME_FILE},
+    {"tavlon /dev/stdin /dev/stdout < in.idx >> in.idx", OLD_OUTPUT, SAME_FILE},
+    // The shell has emptied the input; tavlon must not call that a success.
+    {"tavlon in.idx /dev/stdout > in.idx", OLD_OUTPUT, SAME_FILE, ""},
+    {"tavlon in.idx /dev/stdout 1< out.idx", OLD_OUTPUT, "Cannot open output file: Bad file descriptor\n"},
+};
+
+TEST(Program, StandardOutputIsWrittenWhereItStands)
+{
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows has no /dev/stdout, /dev/fd or /proc";
+    }
+    for (const StandardOutput& row : STANDARD_OUTPUTS) {
+        TempFolder dir;
+        write_file(dir.path("in.idx"), SAMPLE);
+        write_file(dir.path("out.idx"), OLD_OUTPUT);
+        const RunResult run = run_in_shell(dir, row.script);
+        EXPECT_EQ(run.status, row.report.empty() ? 0 : 1) << row.script;
+        EXPECT_EQ(run.err, row.report) << row.script;
+        EXPECT_EQ(read_file(dir.path("out.idx")), row.output) << row.script;
+        EXPECT_EQ(read_file(dir.path("in.idx")), row.input) << row.script;
+    }
+}
+
+// 64-bit file offsets: a 32-bit build would fail to open this with EOVERFLOW.
+TEST(Program, ReplacesAnOutputOver2GiB)
+{
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows lacks the truncate tool; its file handles have 64-bit offsets anyway";
+    }
+    TempFolder dir;
+    write_file(dir.path("in.idx"), SAMPLE);
+    // Sparse, so it takes no space; made by the system's tool, which has 64-bit offsets.
+    ASSERT_EQ(run_program({"truncate", "-s", "3G", dir.path("out.idx")}).status, 0);
+    const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+    ASSERT_EQ(run.status, 0) << run.err;  // else out.idx is still 3 GiB: too much to read
+    EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
 }
 
 // An index written by LaTeX itself (T2A, cp1251 inputenc), with every letter
@@ -227,30 +288,6 @@ void PrintTo(const Failure& failure, std::ostream* out)
     *out << failure.what;
 }
 
-std::vector<std::string> as_nobody(std::vector<std::string> command)
-{
-    if (!running_as_root()) {
-        return command;  // an ordinary user meets the permission errors as is
-    }
-    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    return command;
-}
-
-// A disk of one page: a tmpfs mounted over tiny/ in a mount namespace of the
-// command's own, so nothing outside sees it and it goes when the command ends.
-std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command)
-{
-    std::vector<std::string> wrapped{"unshare", "--mount"};
-    if (!running_as_root()) {
-        wrapped.emplace_back("--map-root-user");
-    }
-    wrapped.insert(wrapped.end(),
-                   {"sh", "-c", "mkdir -p \"$0\" && mount -t tmpfs -o size=4k tavlon-tiny \"$0\" && exec \"$@\"",
-                    dir.path("tiny")});
-    wrapped.insert(wrapped.end(), command.begin(), command.end());
-    return wrapped;
-}
-
 const Failure FAILURES[] = {
     {"missing input",
      [](const TempFolder& d) { return std::vector<std::string>{d.path("missing.idx"), d.path("out.idx")}; },
@@ -292,12 +329,6 @@ const Failure FAILURES[] = {
      "Windows has no mount namespaces (the Windows tests fill no disk)"},
 };
 
-bool in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 class ProgramFailure : public testing::TestWithParam<Failure> {};
 
 TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
@@ -313,7 +344,7 @@ TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
             if (in_ci()) {
                 FAIL() << failure.what << ": CI must permit this setup: " << setup.err;
             }
-            GTEST_SKIP() << failure.what << ": skipped, not permitted here: " << setup.err;
+            GTEST_SKIP() << "SKIPPED: " << failure.what << ": not permitted here: " << setup.err;
         }
     }
     write_file(dir.path("in.idx"), failure.input);

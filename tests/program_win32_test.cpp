@@ -231,7 +231,7 @@ protected:
 
     [[nodiscard]] RunResult run_makeindex(const std::vector<std::string>& args) const
     {
-        return run_program(tavlon_command_at(MAKEINDEX_BINARY, args));
+        return run_program(makeindex_command(args));
     }
 
     TempFolder dir_;

@@ -1,4 +1,4 @@
-// The plain, obviously correct model that the fast transcoder is checked
+// The plain, obviously correct models that the fast converters are checked
 // against: at every position try each table entry in turn.
 #pragma once
 
@@ -7,6 +7,15 @@
 
 namespace tavlon {
 
+// Escapes of the 64 letters to Windows-1251 bytes, as convert_stream.
 [[nodiscard]] std::string reference_convert(std::string_view input);
+
+// The UTF-8 form of each of the 66 letters, written out from its code point.
+[[nodiscard]] std::string reference_utf8(int letter);
+
+// Escapes of the 66 letters to UTF-8 and back, as escapes_to_utf8 and
+// utf8_to_escapes.
+[[nodiscard]] std::string reference_escapes_to_utf8(std::string_view input);
+[[nodiscard]] std::string reference_utf8_to_escapes(std::string_view input);
 
 }  // namespace tavlon

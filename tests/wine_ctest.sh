@@ -2,6 +2,7 @@
 # Runs the tests of a Windows build under Wine, in a Wine prefix of its own
 # in the build folder:  sh tests/wine_ctest.sh BUILD [ctest options]
 set -eu
+tests=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
 export WINEPREFIX="$build/wine" WINEDEBUG=-all
@@ -12,5 +13,4 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1 </dev/null
-cd "$build"
-ctest --output-on-failure --parallel 2 "$@"
+"$tests/run_ctest.sh" "$build" --output-on-failure --parallel 2 "$@"

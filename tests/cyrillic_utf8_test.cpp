@@ -1,0 +1,241 @@
+#include "cyrillic_utf8.h"
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "memory_streams.h"
+#include "reference_model.h"
+
+namespace tavlon {
+namespace {
+
+using namespace std::string_literals;
+
+struct Direction {
+    const char* name;
+    Converter convert;
+    std::string (*model)(std::string_view);
+};
+
+const Direction TO_UTF8{"escapes to UTF-8", escapes_to_utf8, reference_escapes_to_utf8};
+const Direction TO_ESCAPES{"UTF-8 to escapes", utf8_to_escapes, reference_utf8_to_escapes};
+const Direction BOTH[] = {TO_UTF8, TO_ESCAPES};
+
+// One read, single bytes, and sizes that cut escapes and letters in varied places.
+const std::vector<std::vector<std::size_t>> READ_PATTERNS = {
+    {}, {1}, {2}, {3}, {13}, {14}, {16}, {17}, {3, 11, 7},
+};
+
+std::string escape(int letter)
+{
+    return std::string(cyrillic_escapes[static_cast<std::size_t>(letter)]);
+}
+
+std::string all_escapes()
+{
+    std::string escapes;
+    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
+        escapes += escape(k);
+    }
+    return escapes;
+}
+
+TEST(CyrillicUtf8, TheTableIsTheAlphabet)
+{
+    const std::string alphabet = u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                 u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"
+                                 u8"Ёё";
+    EXPECT_EQ(convert_in_memory(escapes_to_utf8, all_escapes()), alphabet);
+    EXPECT_EQ(convert_in_memory(utf8_to_escapes, alphabet), all_escapes());
+    EXPECT_EQ(reference_escapes_to_utf8(all_escapes()), alphabet);
+}
+
+TEST(CyrillicUtf8, EveryLetterInBothDirections)
+{
+    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
+        const std::string utf8 = reference_utf8(k);
+        const Utf8Letter form = cyrillic_utf8(k);
+        EXPECT_EQ(utf8, std::string({static_cast<char>(form.lead), static_cast<char>(form.trail)}));
+        EXPECT_EQ(find_cyrillic_utf8(form.lead, form.trail), k);
+        EXPECT_EQ(convert_in_memory(escapes_to_utf8, "<" + escape(k) + ">"), "<" + utf8 + ">") << k;
+        EXPECT_EQ(convert_in_memory(utf8_to_escapes, "<" + utf8 + ">"), "<" + escape(k) + ">") << k;
+    }
+}
+
+struct Case {
+    const char* what;
+    const Direction& direction;
+    std::string input;
+    std::string expected;
+};
+
+const Case CASES[] = {
+    {"empty input", TO_UTF8, "", ""},
+    {"empty input", TO_ESCAPES, "", ""},
+    {"index line", TO_UTF8, "\\indexentry{\\IeC {\\CYRP }\\IeC {\\cyryo }|textbf}{3}\n",
+     u8"\\indexentry{Пё|textbf}{3}\n"},
+    {"index line", TO_ESCAPES, u8"\\indexentry{Пё|textbf}{3}\n",
+     "\\indexentry{\\IeC {\\CYRP }\\IeC {\\cyryo }|textbf}{3}\n"},
+    {"other case", TO_UTF8, "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }",
+     "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }"},
+    {"unknown names", TO_UTF8, "\\IeC {\\cyrie }\\IeC {\\CYRDZE }\\IeC {\\cyr }\\IeC {\\ }",
+     "\\IeC {\\cyrie }\\IeC {\\CYRDZE }\\IeC {\\cyr }\\IeC {\\ }"},
+    {"blank missing or doubled", TO_UTF8, "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }",
+     "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }"},
+    {"escape cut at end", TO_UTF8, "\\IeC {\\cyryo", "\\IeC {\\cyryo"},
+    {"escape cut at end before its brace", TO_UTF8, "\\IeC {\\CYRISHRT ", "\\IeC {\\CYRISHRT "},
+    {"zero bytes", TO_UTF8, "\0\\IeC {\\cyr\0a }\\IeC {\\cyryo\0}\\IeC {\\cyra }\0"s,
+     "\0\\IeC {\\cyr\0a }\\IeC {\\cyryo\0}\xD0\xB0\0"s},
+    {"escape within a false start", TO_UTF8, "\\IeC {\\IeC {\\cyra }", "\\IeC {\xD0\xB0"},
+    {"UTF-8 passes", TO_UTF8, u8"ё€😀\xD0", u8"ё€😀\xD0"},
+    {"escapes pass", TO_ESCAPES, "\\IeC {\\cyra }", "\\IeC {\\cyra }"},
+    {"lone lead bytes", TO_ESCAPES, "\xD0 \xD1\xD0\xD1", "\xD0 \xD1\xD0\xD1"},
+    {"lone lead before a letter", TO_ESCAPES, "\xD0\xD0\x90", "\xD0\\IeC {\\CYRA }"},
+    {"invalid trail bytes", TO_ESCAPES, "\xD0\x7F\xD1\xC0\xD0\0"s, "\xD0\x7F\xD1\xC0\xD0\0"s},
+    {"other two-byte letters", TO_ESCAPES, u8"ЀЂѐђҐӀ", u8"ЀЂѐђҐӀ"},
+    {"three- and four-byte forms", TO_ESCAPES, u8"€ᴫ😀\U00010430", u8"€ᴫ😀\U00010430"},
+    {"cut three-byte form before a letter", TO_ESCAPES, "\xE0\xD1\x91", "\xE0\\IeC {\\cyryo }"},
+    {"stray trail bytes", TO_ESCAPES, "\x90\xD0\x90\x90", "\x90\\IeC {\\CYRA }\x90"},
+    {"zero bytes", TO_ESCAPES, "\0\xD0\0\x90\xD1\x8F\0"s, "\0\xD0\0\x90\\IeC {\\cyrya }\0"s},
+    {"lead byte at the very end", TO_ESCAPES, "\xD1\x80\xD1", "\\IeC {\\cyrr }\xD1"},
+};
+
+TEST(CyrillicUtf8, CasesUnderEveryReadPattern)
+{
+    for (const Case& c : CASES) {
+        const std::string what = std::string(c.direction.name) + ", " + c.what;
+        ASSERT_EQ(c.direction.model(c.input), c.expected) << what;
+        for (const auto& pattern : READ_PATTERNS) {
+            EXPECT_EQ(convert_in_memory(c.direction.convert, c.input, pattern), c.expected)
+                << what << ", first read size " << (pattern.empty() ? 0 : pattern[0]);
+        }
+    }
+}
+
+// Escapes, letters, their near misses and other bytes, in random order.
+std::string mixed_text(std::mt19937& random, std::size_t size)
+{
+    const std::string pieces[] = {"\\IeC {\\", "\\IeC {\\cyr", "\\", " }", "\xD0", "\xD1", u8"€", "\0"s, "x"};
+    std::string text;
+    while (text.size() < size) {
+        const auto pick = random() % 8;
+        if (pick < 3) {
+            text += escape(static_cast<int>(random() % CYRILLIC_COUNT));
+        } else if (pick < 5) {
+            text += reference_utf8(static_cast<int>(random() % CYRILLIC_COUNT));
+        } else if (pick < 7) {
+            text += pieces[random() % std::size(pieces)];
+        } else {
+            text += static_cast<char>(random() % 256);
+        }
+    }
+    return text;
+}
+
+// Both reads of every split into two give what one read gives.
+TEST(CyrillicUtf8, EverySplitPointGivesTheSameOutput)
+{
+    std::mt19937 random(20261212);
+    const std::string text = all_escapes() + reference_escapes_to_utf8(all_escapes()) + mixed_text(random, 600);
+    for (const Direction& direction : BOTH) {
+        const std::string expected = direction.model(text);
+        for (std::size_t split = 0; split <= text.size(); ++split) {
+            ASSERT_EQ(convert_in_memory(direction.convert, text, {split, text.size()}), expected)
+                << direction.name << ", split at " << split;
+        }
+    }
+}
+
+// Inputs several buffers long, whose output (up to 8.5 times the input)
+// fills the output buffer many times over, under random read sizes.
+TEST(CyrillicUtf8, LongInputsMatchTheModel)
+{
+    std::mt19937 random(20261213);
+    const std::string text = mixed_text(random, 3 * UTF8_CHUNK_SIZE);
+    const std::string letters = reference_escapes_to_utf8(text);
+    for (const Direction& direction : BOTH) {
+        for (const std::string& input : {text, letters}) {
+            const std::string expected = direction.model(input);
+            EXPECT_EQ(convert_in_memory(direction.convert, input), expected) << direction.name;
+            for (int trial = 0; trial < 4; ++trial) {
+                std::vector<std::size_t> sizes;
+                for (int i = 0; i < 5; ++i) {
+                    sizes.push_back(1 + random() % (trial < 2 ? 40 : UTF8_CHUNK_SIZE + 100));
+                }
+                ASSERT_EQ(convert_in_memory(direction.convert, input, sizes), expected)
+                    << direction.name << ", trial " << trial;
+            }
+        }
+    }
+}
+
+// Letters to escapes and back is the identity on text that holds no
+// escapes; escapes already in the text come back as letters either way.
+TEST(CyrillicUtf8, RoundTrips)
+{
+    std::mt19937 random(20261214);
+    std::vector<std::string> inputs;
+    for (const Case& c : CASES) {
+        inputs.push_back(c.input);
+    }
+    for (int i = 0; i < 50; ++i) {
+        inputs.push_back(mixed_text(random, random() % 200));
+    }
+    for (const std::string& x : inputs) {
+        const std::string letters = convert_in_memory(escapes_to_utf8, x);
+        const std::string escapes = convert_in_memory(utf8_to_escapes, x);
+        EXPECT_EQ(convert_in_memory(escapes_to_utf8, escapes), letters) << x;
+        EXPECT_EQ(convert_in_memory(utf8_to_escapes, letters), escapes) << x;
+        if (letters == x) {
+            EXPECT_EQ(convert_in_memory(escapes_to_utf8, escapes), x) << x;
+        }
+    }
+}
+
+TEST(CyrillicUtf8, ReadFailuresAreReported)
+{
+    std::mt19937 random(20261215);
+    const std::string input = mixed_text(random, 3 * UTF8_CHUNK_SIZE);
+    for (const Direction& direction : BOTH) {
+        const std::string expected = direction.model(input);
+        for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, UTF8_CHUNK_SIZE + 5, input.size()}) {
+            MemorySource source(input, {UTF8_CHUNK_SIZE - 3});
+            source.fail_at(offset, EIO);
+            StringSink sink;
+            const ConvertResult result = direction.convert(source, sink);
+            EXPECT_EQ(result.status, ConvertStatus::read_failed) << direction.name << " " << offset;
+            EXPECT_EQ(result.error, EIO);
+            EXPECT_EQ(sink.text, expected.substr(0, sink.text.size()));
+        }
+    }
+}
+
+TEST(CyrillicUtf8, WriteFailuresAreReported)
+{
+    std::mt19937 random(20261216);
+    const std::string input = mixed_text(random, 3 * UTF8_CHUNK_SIZE);
+    for (const Direction& direction : BOTH) {
+        const std::string expected = direction.model(input);
+        for (const std::size_t capacity :
+             {std::size_t{0}, std::size_t{1}, expected.size() / 2, expected.size() - 1}) {
+            MemorySource source(input);
+            StringSink sink(capacity);
+            const ConvertResult result = direction.convert(source, sink);
+            EXPECT_EQ(result.status, ConvertStatus::write_failed) << direction.name << " " << capacity;
+            EXPECT_EQ(result.error, ENOSPC);
+            EXPECT_EQ(sink.text, expected.substr(0, capacity));
+        }
+        MemorySource source(input);
+        StringSink exact(expected.size());
+        EXPECT_EQ(direction.convert(source, exact).status, ConvertStatus::ok) << direction.name;
+        EXPECT_EQ(exact.text, expected);
+    }
+}
+
+}  // namespace
+}  // namespace tavlon

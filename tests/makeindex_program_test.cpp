@@ -1,0 +1,377 @@
+// tavlon-makeindex run as a user runs it, with the real upmendex.
+#include <algorithm>
+#include <cstdlib>
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "program_runner.h"
+#include "reference_model.h"
+
+namespace tavlon {
+namespace {
+
+// Ёж, ёлка, ель, Енот: Ё sorts as Е; белка before Бобр: case only breaks ties.
+const std::string UTF8_INDEX =
+    "\\indexentry{ёлка}{1}\n\\indexentry{Бобр}{1}\n\\indexentry{Енот}{2}\n"
+    "\\indexentry{белка}{1}\n\\indexentry{Ёж}{3}\n\\indexentry{ель}{1}\n";
+const std::string UTF8_ORDER = "белка Бобр Ёж ёлка ель Енот";
+
+// The same entries as LaTeX writes them for a cp1251 or koi8-r document.
+const std::string ESCAPED_INDEX =
+    "\\indexentry{\\IeC {\\cyryo }\\IeC {\\cyrl }\\IeC {\\cyrk }\\IeC {\\cyra }}{1}\n"
+    "\\indexentry{\\IeC {\\CYRB }\\IeC {\\cyro }\\IeC {\\cyrb }\\IeC {\\cyrr }}{1}\n"
+    "\\indexentry{\\IeC {\\CYRE }\\IeC {\\cyrn }\\IeC {\\cyro }\\IeC {\\cyrt }}{2}\n"
+    "\\indexentry{\\IeC {\\cyrb }\\IeC {\\cyre }\\IeC {\\cyrl }\\IeC {\\cyrk }\\IeC {\\cyra }}{1}\n"
+    "\\indexentry{\\IeC {\\CYRYO }\\IeC {\\cyrzh }}{3}\n"
+    "\\indexentry{\\IeC {\\cyre }\\IeC {\\cyrl }\\IeC {\\cyrsftsn }}{1}\n";
+const std::string ESCAPED_BELKA = "\\IeC {\\cyrb }\\IeC {\\cyre }\\IeC {\\cyrl }\\IeC {\\cyrk }\\IeC {\\cyra }";
+
+const std::string OLD_IND = "an earlier .ind that must stay as it was\n";
+const std::string OLD_ILG = "an earlier .ilg that must stay as it was\n";
+
+bool have_upmendex()
+{
+    return run_program({"sh", "-c", "command -v upmendex"}).status == 0;
+}
+
+#define REQUIRE_UPMENDEX()                                                                  \
+    do {                                                                                    \
+        if (!have_upmendex()) {                                                             \
+            if (in_ci()) {                                                                  \
+                FAIL() << "CI must install upmendex (package texlive-binaries)";            \
+            }                                                                               \
+            GTEST_SKIP() << "not installed: upmendex (package texlive-binaries)";           \
+        }                                                                                   \
+    } while (false)
+
+// The entries of a .ind, one word each, in order, joined by blanks.
+std::string entries_of(const std::string& ind)
+{
+    std::string words;
+    for (std::size_t at = ind.find("\\item "); at != std::string::npos; at = ind.find("\\item ", at + 1)) {
+        const std::size_t start = at + 6;
+        const std::size_t end = ind.find(',', start);
+        words += (words.empty() ? "" : " ") + ind.substr(start, end - start);
+    }
+    return words;
+}
+
+// The groups of a .ind, each a run of entries between \indexspace lines.
+std::vector<std::string> groups_of(const std::string& ind)
+{
+    std::vector<std::string> groups;
+    std::size_t start = 0;
+    for (std::size_t end = ind.find("\\indexspace", start);; end = ind.find("\\indexspace", start)) {
+        groups.push_back(entries_of(ind.substr(start, end == std::string::npos ? end : end - start)));
+        if (end == std::string::npos) {
+            return groups;
+        }
+        start = end + 1;
+    }
+}
+
+// What lies in a folder, less what a test put there.
+std::vector<std::string> listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
+{
+    REQUIRE_UPMENDEX();
+    TempFolder dir;
+    write_file(dir.path("doc.idx"), UTF8_INDEX);
+    const RunResult run = run_program(makeindex_command({"-q", dir.path("doc")}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out + run.err, "");
+    const std::string ind = read_file(dir.path("doc.ind"));
+    EXPECT_EQ(groups_of(ind), (Names{"белка Бобр", "Ёж ёлка ель Енот"})) << ind;
+    EXPECT_EQ(read_file(dir.path("doc.idx")), UTF8_INDEX);
+    EXPECT_EQ(listing(dir.root()), (Names{"doc.idx", "doc.ilg", "doc.ind"}));
+}
+
+// A cp1251 or koi8-r document gets the same index, in escapes, which any
+// 8-bit input encoding reads.
+TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
+{
+    REQUIRE_UPMENDEX();
+    TempFolder dir;
+    write_file(dir.path("utf8.idx"), UTF8_INDEX);
+    write_file(dir.path("escaped.idx"), ESCAPED_INDEX);
+    for (const char* index : {"utf8", "escaped"}) {
+        const RunResult run = run_program(makeindex_command({"-q", dir.path(index)}));
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    const std::string ind = read_file(dir.path("escaped.ind"));
+    EXPECT_EQ(ind, reference_utf8_to_escapes(read_file(dir.path("utf8.ind"))));
+    EXPECT_EQ(ind.find("\\item " + ESCAPED_BELKA + ", 1"), ind.find("\\item "));
+    EXPECT_EQ(ind.find('\xD0'), std::string::npos) << ind;
+}
+
+// The style cases: each runs on the UTF-8 index in a folder of its own.
+struct StyleCase {
+    const char* what;
+    Names arguments;  // "doc" is the index; styles written as below
+    std::function<void(const TempFolder&)> setup;
+    std::function<void(const TempFolder&, const RunResult&)> check;
+};
+
+void write_styles(const TempFolder& dir)
+{
+    write_file(dir.path("headings.ist"), "headings_flag 1\nheading_prefix \"\\\\letter{\"\nheading_suffix \"}\"\n");
+    write_file(dir.path("marks.ist"), "actual '='\nlevel '>'\nencap '/'\nquote '~'\n");
+    write_file(dir.path("preamble.ist"), "preamble \"\\\\begin{myindex}\\n\"\npostamble \"\\n\\\\end{myindex}\\n\"\n");
+}
+
+const StyleCase STYLE_CASES[] = {
+    {"headings off by default", {"-q", "doc"}, nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(read_file(d.path("doc.ind")).find("\\letter"), std::string::npos);
+     }},
+    {"headings on are the capital letters", {"-q", "-s", "headings.ist", "doc"}, nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         const std::string ind = read_file(d.path("doc.ind"));
+         EXPECT_NE(ind.find("\\letter{Б}"), std::string::npos) << ind;
+         EXPECT_NE(ind.find("\\letter{Е}"), std::string::npos) << ind;
+         EXPECT_EQ(ind.find("\\letter{Ё}"), std::string::npos) << ind;
+     }},
+    {"a style with its own special characters",
+     {"-q", "-s", "marks.ist", "doc"},
+     [](const TempFolder& d) {
+         write_file(d.path("doc.idx"), "\\indexentry{елка=ёлка/textbf}{1}\n\\indexentry{ёж>иглы}{2}\n"
+                                       "\\indexentry{a~>b}{3}\n");
+     },
+     [](const TempFolder& d, const RunResult&) {
+         const std::string ind = read_file(d.path("doc.ind"));
+         EXPECT_NE(ind.find("\\item ёлка, \\textbf{1}"), std::string::npos) << ind;
+         EXPECT_NE(ind.find("\\subitem иглы, 2"), std::string::npos) << ind;
+         EXPECT_NE(ind.find("\\item a>b, 3"), std::string::npos) << ind;
+     }},
+    {"-s given twice", {"-q", "-s", "headings.ist", "-spreamble.ist", "doc"}, nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         const std::string ind = read_file(d.path("doc.ind"));
+         EXPECT_EQ(ind.rfind("\\begin{myindex}", 0), 0U) << ind;
+         EXPECT_NE(ind.find("\\letter{Б}"), std::string::npos) << ind;
+     }},
+    {"-o and -t name other files", {"-q", "-o", "sorted.ind", "-t", "sorted.ilg", "doc"}, nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("sorted.ind"))), UTF8_ORDER);
+         EXPECT_NE(read_file(d.path("sorted.ilg")).find("6 entries accepted"), std::string::npos);
+         EXPECT_FALSE(file_exists(d.path("doc.ind")));
+     }},
+    {"-p any starts after the document's last page", {"-q", "-p", "any", "doc"},
+     [](const TempFolder& d) { write_file(d.path("doc.log"), "LaTeX's log [1] [2]\n[3] [4]\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_NE(read_file(d.path("doc.ind")).find("\\setcounter{page}{5}"), std::string::npos);
+     }},
+    {"without -q the sorter's report goes to standard error", {"doc"}, nullptr,
+     [](const TempFolder&, const RunResult& run) {
+         EXPECT_NE(run.err.find("6 entries accepted"), std::string::npos) << run.err;
+     }},
+    {"-q is quiet", {"-q", "doc"}, nullptr,
+     [](const TempFolder&, const RunResult& run) { EXPECT_EQ(run.out + run.err, ""); }},
+    {"a folder and names with blanks and Cyrillic letters",
+     {"-q", "Мои документы/диссертация"},
+     [](const TempFolder& d) {
+         ASSERT_EQ(::mkdir(d.path("Мои документы").c_str(), 0755), 0);
+         write_file(d.path("Мои документы/диссертация.idx"), UTF8_INDEX);
+     },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("Мои документы/диссертация.ind"))), UTF8_ORDER);
+         EXPECT_EQ(listing(d.path("Мои документы")),
+                   (Names{"диссертация.idx", "диссертация.ilg", "диссертация.ind"}));
+     }},
+};
+
+TEST(Makeindex, StyleCases)
+{
+    REQUIRE_UPMENDEX();
+    for (const StyleCase& style : STYLE_CASES) {
+        SCOPED_TRACE(style.what);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), UTF8_INDEX);
+        write_styles(dir);
+        if (style.setup) {
+            style.setup(dir);
+        }
+        Names command = makeindex_command(style.arguments);
+        command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
+        const RunResult made = run_program(command);
+        ASSERT_EQ(made.status, 0) << made.err;
+        style.check(dir, made);
+    }
+}
+
+// Every failure: one line naming the file concerned, status 1, and the
+// index, the previous .ind and .ilg as they were, with no litter.
+struct Failure {
+    const char* what;
+    Names arguments;  // run in the folder that holds doc.idx
+    std::string report;
+    std::string index = UTF8_INDEX;
+    std::function<void(const TempFolder&)> setup = nullptr;
+    std::string path_prefix = "";  // put before PATH
+    bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
+};
+
+// A stand-in for upmendex in bin/, running script.
+std::function<void(const TempFolder&)> stand_in(const std::string& script)
+{
+    return [script](const TempFolder& d) {
+        ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
+        write_file(d.path("bin/upmendex"), "#!/bin/sh\n" + script + "\n");
+        ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
+    };
+}
+
+const Failure FAILURES[] = {
+    {"missing index", {"nosuch"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
+    {"missing index with an extension", {"nosuch.idx"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
+    {"index is a directory", {"folder.idx"}, "tavlon-makeindex: folder.idx: Is a directory\n", UTF8_INDEX,
+     [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("folder.idx").c_str(), 0755), 0); }},
+    {"output names the index", {"-o", "doc.idx", "doc"},
+     "tavlon-makeindex: doc.idx: is an input index; refusing to write over it\n"},
+    {"log names the index", {"-t", "./doc.idx", "doc"},
+     "tavlon-makeindex: ./doc.idx: is an input index; refusing to write over it\n"},
+    {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
+     "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
+    {"an entry upmendex cannot read", {"doc"},
+     "tavlon-makeindex: doc.idx: 1 of 2 entries lost: upmendex took only 1; doc.ind left as it was\n",
+     "\\indexentry{\xE0\xE1}{1}\n\\indexentry{ok}{1}\n"},
+    {"a malformed entry", {"doc"},
+     "tavlon-makeindex: doc.idx: 1 of 2 entries lost: upmendex took only 1; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n"},
+    {"missing style file", {"-s", "nosuch.ist", "doc"},
+     "tavlon-makeindex: nosuch.ist: no such style file here, and upmendex failed (exit status 255); "
+     "doc.ind left as it was\n"},
+    {"no upmendex on the PATH", {"doc"},
+     "tavlon-makeindex: upmendex: not found on the PATH; it comes with TeX Live and MiKTeX "
+     "(Debian and Ubuntu: sudo apt-get install texlive-binaries)\n",
+     UTF8_INDEX, nullptr, "NO_UPMENDEX"},
+    {"upmendex fails", {"doc"}, "tavlon-makeindex: upmendex: failed (exit status 3); doc.ind left as it was\n",
+     UTF8_INDEX, stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin"},
+    // Ctrl-C reaches the whole job: the sorter ends, tavlon-makeindex cleans up.
+    {"interrupted", {"doc"}, "tavlon-makeindex: upmendex: killed by signal 2; doc.ind left as it was\n",
+     UTF8_INDEX, stand_in("kill -INT $PPID $$\nsleep 5"), "bin"},
+    {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
+     [] {
+         std::string index;
+         for (int i = 0; i < 200; ++i) {
+             index += UTF8_INDEX;
+         }
+         return index;
+     }(),
+     nullptr, "", true},
+    {"-p any without the document's log", {"-p", "any", "doc"},
+     "tavlon-makeindex: doc.log: No such file or directory\n"},
+    {"unknown option", {"-x", "doc"},
+     "tavlon-makeindex: -x: unknown option (usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] "
+     "[-p page] idx...)\n"},
+    {"German word order", {"-g", "doc"},
+     "tavlon-makeindex: -g: not supported: the order is always the Russian dictionary order\n"},
+    {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
+};
+
+void PrintTo(const Failure& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
+
+class MakeindexFailure : public testing::TestWithParam<Failure> {};
+
+TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
+{
+    const Failure& failure = GetParam();
+    REQUIRE_UPMENDEX();
+    TempFolder dir;
+    write_file(dir.path("doc.idx"), failure.index);
+    write_file(dir.path("doc.ind"), OLD_IND);
+    write_file(dir.path("doc.ilg"), OLD_ILG);
+    if (failure.setup) {
+        failure.setup(dir);
+    }
+    if (failure.on_tiny_disk) {
+        const RunResult setup = run_program(on_tiny_disk(dir, {"true"}));
+        if (setup.status != 0) {
+            if (in_ci()) {
+                FAIL() << "CI must permit mounting a tmpfs: " << setup.err;
+            }
+            GTEST_SKIP() << "skipped, mounting a tmpfs is not permitted here: " << setup.err;
+        }
+    }
+    const Names before = listing(dir.root());
+    std::string path = "/usr/bin:/bin";
+    if (failure.path_prefix == "NO_UPMENDEX") {
+        path = dir.path("empty");
+    } else if (!failure.path_prefix.empty()) {
+        path = dir.path(failure.path_prefix) + ":" + path;
+    }
+    Names command = makeindex_command(failure.arguments);
+    if (command[0].find('/') == std::string::npos) {  // a wrapper, looked up before PATH changes
+        const RunResult found = run_program({"sh", "-c", "command -v \"$0\"", command[0]});
+        command[0] = found.out.substr(0, found.out.find('\n'));
+    }
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift && exec \"$@\"", dir.root(), path});
+    if (failure.on_tiny_disk) {
+        command = on_tiny_disk(dir, command);
+    }
+    const RunResult run = run_program(command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    // The sorter may say more before; the last line is ours.
+    const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
+    EXPECT_EQ(last == std::string::npos ? run.err : run.err.substr(last + 1), failure.report) << run.err;
+    EXPECT_EQ(read_file(dir.path("doc.idx")), failure.index);
+    EXPECT_EQ(read_file(dir.path("doc.ind")), OLD_IND);
+    EXPECT_EQ(read_file(dir.path("doc.ilg")), OLD_ILG);
+    EXPECT_EQ(listing(dir.root()), before);
+}
+
+std::string failure_name(const testing::TestParamInfo<Failure>& info)
+{
+    std::string name = info.param.what;
+    std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+    return name;
+}
+
+TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
+{
+    REQUIRE_UPMENDEX();
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
+    write_file(dir.path("doc.idx"), UTF8_INDEX);
+    ASSERT_EQ(::chmod(dir.path("doc.idx").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.path("locked").c_str(), 0555), 0);
+    // The build folder may be closed to other users: run a copy from here.
+    const std::string program = dir.path("tavlon-makeindex");
+    copy_binary_to(TAVLON_MAKEINDEX_BINARY, program);
+    const RunResult run = run_program(as_nobody(
+        tavlon_command_at(program, {"-q", "-o", dir.path("locked/doc.ind"), dir.path("doc.idx")})));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tavlon-makeindex: " + dir.path("locked/doc.ind") + ": Permission denied\n");
+    EXPECT_EQ(listing(dir.path("locked")), Names{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Makeindex, MakeindexFailure, testing::ValuesIn(FAILURES), failure_name);
+
+}  // namespace
+}  // namespace tavlon

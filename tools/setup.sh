@@ -1,0 +1,48 @@
+#!/bin/sh
+# Checks that this Debian or Ubuntu machine has the packages that PURPOSE
+# needs; as root, installs the missing ones and says which, otherwise prints
+# the one line to run and fails.
+#     tools/setup.sh build|demo|test|ci
+set -eu
+purpose=${1:-build}
+
+build="cmake g++ make"
+demo="$build texlive-binaries"
+# LaTeX with Cyrillic fonts, latexmk and the PDF reader for the recipes;
+# locales for the low-level recipe; groff for the manual pages; setpriv and
+# unshare for the permission and full-disk tests.
+test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount"
+# CI also runs the hardening checks, the 32-bit and s390x cross builds under
+# qemu-user (g++-multilib cannot be installed beside the s390x compiler),
+# builds and checks the tarball and the .deb, and builds the Windows
+# programs, tests them under Wine and makes their zip.
+ci="$test libbenchmark-dev time valgrind clang-tidy clang libclang-rt-14-dev
+g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user git dpkg-dev debhelper lintian
+g++-mingw-w64-x86-64-posix wine wine64 zip"
+case $purpose in
+build) wanted=$build ;;
+demo) wanted=$demo ;;
+test) wanted=$test ;;
+ci) wanted=$ci ;;
+*) echo "usage: tools/setup.sh build|demo|test|ci" >&2; exit 2 ;;
+esac
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "setup: not a Debian system; make sure these (Debian names) are installed: $wanted"
+    exit 0
+fi
+missing=
+for package in $wanted; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "setup: missing packages; run this, then make $purpose again:" >&2
+    echo "    sudo apt-get install$missing" >&2
+    exit 1
+fi
+echo "setup: installing$missing"
+apt-get update -q >/dev/null
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >/dev/null
