@@ -46,12 +46,23 @@ clean:
 	rm -rf $(BUILD)
 
 # Hardening: each variant builds in a folder of its own.
-.PHONY: sanitize memcheck tidy fuzz clean-variants
+.PHONY: sanitize memcheck tidy tidy-windows fuzz clean-variants
 
 tidy:
 	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp))
+
+# The Windows files, as clang sees them when it compiles for MinGW-w64.
+MINGW_CXX_HEADERS = /usr/lib/gcc/x86_64-w64-mingw32/$(shell x86_64-w64-mingw32-g++-posix -dumpversion 2>/dev/null)/include/c++
+tidy-windows:
+	$(call need,clang-tidy,clang-tidy)
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	cmake -S . -B build-tidy-windows --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake \
+	    -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	clang-tidy -p build-tidy-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
+	    --extra-arg=-isystem$(MINGW_CXX_HEADERS) --extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32 \
+	    $(wildcard src/*win32.cpp)
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
@@ -68,7 +79,7 @@ memcheck: all
 
 clean: clean-variants
 clean-variants:
-	rm -rf build-tidy build-fuzz build-sanitize $(WINDOWS_BUILD)
+	rm -rf build-tidy build-tidy-windows build-fuzz build-sanitize $(WINDOWS_BUILD)
 
 # libFuzzer with clang; new inputs go to build-fuzz/corpus, findings to build-fuzz/.
 FUZZ_SECONDS ?= 60

@@ -20,6 +20,7 @@ int wmain(int argc, wchar_t** wide_argv)
         arguments.push_back(tavlon::narrow(wide_argv[i]));
     }
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

@@ -24,6 +24,7 @@ OpenResult failed(int error)
 
 HANDLE handle_of(int fd)
 {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the C runtime keeps the handle as an integer
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
