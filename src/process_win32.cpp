@@ -4,6 +4,7 @@
 #include "process.h"
 
 #include <cerrno>
+#include <csignal>
 
 #include "win32.h"
 
@@ -77,6 +78,22 @@ private:
     HANDLE handles_[3] = {nullptr, nullptr, nullptr};
 };
 
+BOOL WINAPI leave_to_child(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+// While the child runs, Ctrl-C and Ctrl-Break are the child's to act on: this
+// process outlives it, cleans up and reports. (A handler, unlike ignoring
+// them outright, is not passed on to the child.)
+class InterruptsLeftToChild {
+public:
+    InterruptsLeftToChild() { (void)::SetConsoleCtrlHandler(leave_to_child, TRUE); }
+    ~InterruptsLeftToChild() { (void)::SetConsoleCtrlHandler(leave_to_child, FALSE); }
+    InterruptsLeftToChild(const InterruptsLeftToChild&) = delete;
+    InterruptsLeftToChild& operator=(const InterruptsLeftToChild&) = delete;
+};
+
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
@@ -86,11 +103,16 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
         return {ProgramStatus::not_found, 0, ENOENT};
     }
     const InheritedStreams streams;
+    const InterruptsLeftToChild interrupts_left;
     const ProcessEnd end = run_with_streams(program, arguments, working_folder, streams.get());
     if (end.error != 0) {
         return {ProgramStatus::not_started, 0, end.error};
     }
-    // Windows has no signals: a crashed program's status is its exception code.
+    // Windows has no signals: Ctrl-C is told as on Linux, and a crashed
+    // program's status is its exception code.
+    if (end.exit_code == CONTROL_C_EXIT) {  // Windows's status of a program ended by Ctrl-C
+        return {ProgramStatus::killed, SIGINT, 0};
+    }
     return {ProgramStatus::exited, static_cast<int>(end.exit_code), 0};
 }
 

@@ -281,14 +281,26 @@ TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
               (std::set<std::string>{"глава 1.idx", "глава 1.ind", "глава 1.ilg", "мой стиль.ist"}));
 }
 
+struct SorterEnd {
+    const char* status;  // the stand-in's exit code
+    std::string report;  // what tavlon-makeindex says, before "; <the .ind> left as it was"
+};
+
+const SorterEnd SORTER_ENDS[] = {
+    {"3", "tavlon-makeindex: upmendex: failed (exit status 3)"},
+    {"0xC000013A", "tavlon-makeindex: upmendex: killed by signal 2"},  // Ctrl-C, told as on Linux
+};
+
 TEST_F(SorterStart, PassesTheSortersStatusOnAndNamesFilesInUtf8)
 {
-    const ScopedVariable status(L"TAVLON_STANDIN_STATUS", "3");
-    const RunResult run = run_makeindex({index_});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tavlon-makeindex: upmendex: failed (exit status 3); " + sorted_ + " left as it was\n");
-    EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
-    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind"}));
+    for (const SorterEnd& end : SORTER_ENDS) {
+        const ScopedVariable status(L"TAVLON_STANDIN_STATUS", end.status);
+        const RunResult run = run_makeindex({index_});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, end.report + "; " + sorted_ + " left as it was\n");
+        EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
+        EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind"}));
+    }
 }
 
 // In the \\?\ form, which lifts the limit of 260 characters, only \ parts a path.

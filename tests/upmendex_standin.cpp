@@ -49,7 +49,8 @@ int wmain(int argc, wchar_t** argv)
         record << tavlon::narrow(argv[i]) << '\n';
     }
     if (const std::string status = variable(L"TAVLON_STANDIN_STATUS"); !status.empty()) {
-        return std::atoi(status.c_str());
+        // As Windows's exit codes, up to 0xFFFFFFFF (0xC000013A: ended by Ctrl-C).
+        return static_cast<int>(std::strtoul(status.c_str(), nullptr, 0));
     }
 
     std::filesystem::path output;
