@@ -46,12 +46,23 @@ clean:
 	rm -rf $(BUILD)
 
 # Hardening: each variant builds in a folder of its own.
-.PHONY: sanitize memcheck tidy fuzz clean-variants
+.PHONY: sanitize memcheck tidy tidy-windows fuzz clean-variants
 
 tidy:
 	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	clang-tidy -p build-tidy --quiet src/*.cpp
+	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp))
+
+# The Windows files, as clang sees them when it compiles for MinGW-w64.
+MINGW_CXX_HEADERS = /usr/lib/gcc/x86_64-w64-mingw32/$(shell x86_64-w64-mingw32-g++-posix -dumpversion 2>/dev/null)/include/c++
+tidy-windows:
+	$(call need,clang-tidy,clang-tidy)
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	cmake -S . -B build-tidy-windows --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake \
+	    -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	clang-tidy -p build-tidy-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
+	    --extra-arg=-isystem$(MINGW_CXX_HEADERS) --extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32 \
+	    $(wildcard src/*win32.cpp)
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
@@ -69,7 +80,7 @@ memcheck: all
 
 clean: clean-variants
 clean-variants:
-	rm -rf build-tidy build-fuzz build-sanitize
+	rm -rf build-tidy build-tidy-windows build-fuzz build-sanitize $(WINDOWS_BUILD)
 
 # libFuzzer with clang; new inputs go to build-fuzz/corpus, findings to build-fuzz/.
 FUZZ_SECONDS ?= 60
@@ -149,3 +160,33 @@ test-kernels: all
 	    echo "== scan kernel $$kernel"; \
 	    (cd $(BUILD) && TAVLON_KERNEL=$$kernel ctest --output-on-failure --parallel 2 -E '^(pipeline|man_page|install)') || exit 1; \
 	done
+
+# Windows: tavlon.exe and tavlon-makeindex.exe for 64-bit Windows, cross-built
+# with MinGW-w64 (package g++-mingw-w64-x86-64-posix).
+.PHONY: windows windows-test windows-zip
+WINDOWS_BUILD ?= build-windows
+# The toolchain file counts only when the folder is first configured.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli \
+    -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
+windows:
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
+
+# The unit and whole-program tests of the Windows build, run under Wine;
+# tests/wine_ctest.sh says how.
+windows-test:
+	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	$(call need,wine,wine and wine64)
+	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DTAVLON_GTEST_SOURCE=/usr/src/googletest \
+	    -DCMAKE_CROSSCOMPILING_EMULATOR=wine $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
+	sh tests/wine_ctest.sh $(WINDOWS_BUILD)
+
+# The zip for Windows users: both programs, the manuals as HTML (groff)
+# and packaging/windows/README-windows.txt (needs zip).
+windows-zip: windows
+	$(call need,groff,groff)
+	$(call need,zip,zip)
+	sh packaging/windows/make-zip.sh $(WINDOWS_BUILD)

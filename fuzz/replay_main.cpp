@@ -40,11 +40,11 @@ int main(int argc, char** argv)
             const std::string bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
             if (!file.good() && !file.eof()) {
-                std::fprintf(stderr, "cannot read %s\n", path.c_str());
+                std::fprintf(stderr, "cannot read %s\n", path.u8string().c_str());
                 return 1;
             }
             // Named first: a finding aborts the run.
-            std::fprintf(stderr, "%s\n", path.c_str());
+            std::fprintf(stderr, "%s\n", path.u8string().c_str());
             (void)LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                          bytes.size());
             ++replayed;

@@ -2,6 +2,12 @@
 // platform's own in files_posix.cpp or files_win32.cpp.
 #include "files.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "files_platform.h"
+
 namespace tavlon {
 
 int read_small_file(const std::string& path, std::string& text)
@@ -21,6 +27,54 @@ int read_small_file(const std::string& path, std::string& text)
         }
         text.append(reinterpret_cast<const char*>(buffer), got.count);
     }
+}
+
+namespace {
+
+// Names unique to this process and call; a name taken by someone else is
+// passed over.
+std::string unique_name(const std::string& target, const char* kind)
+{
+    static std::atomic<unsigned> counter{0};
+    char suffix[64];
+    (void)std::snprintf(suffix, sizeof suffix, ".%s-%ld-%u", kind, process_id(), counter++);
+    const std::string folder = folder_of(target);
+    return folder + "/." + name_of(target) + suffix;
+}
+
+constexpr int NAME_TRIES = 100;
+
+}  // namespace
+
+PathResult create_file_beside(const std::string& target, int& fd)
+{
+    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+        std::string path = unique_name(target, "tmp");
+        const OpenResult created = create_new_file(path.c_str());
+        if (created.status == OpenStatus::ok) {
+            fd = created.fd;
+            return {0, std::move(path)};
+        }
+        if (created.error != EEXIST) {
+            return {created.error, {}};
+        }
+    }
+    return {EEXIST, {}};
+}
+
+PathResult make_folder_beside(const std::string& target)
+{
+    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
+        std::string path = unique_name(target, "work");
+        const int error = make_folder(path);
+        if (error == 0) {
+            return {0, std::move(path)};
+        }
+        if (error != EEXIST) {
+            return {error, {}};
+        }
+    }
+    return {EEXIST, {}};
 }
 
 }  // namespace tavlon

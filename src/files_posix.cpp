@@ -1,6 +1,6 @@
 #include "files.h"
+#include "files_platform.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,52 +137,14 @@ OpenResult create_new_file(const char* path)
     return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
 }
 
-namespace {
-
-// Names unique to this process and call; a name taken by someone else is
-// passed over.
-std::string unique_name(const std::string& target, const char* kind)
+long process_id()
 {
-    static std::atomic<unsigned> counter{0};
-    char suffix[64];
-    (void)std::snprintf(suffix, sizeof suffix, ".%s-%ld-%u", kind, static_cast<long>(::getpid()),
-                        counter++);
-    const std::string folder = folder_of(target);
-    return folder + "/." + name_of(target) + suffix;
+    return static_cast<long>(::getpid());
 }
 
-constexpr int NAME_TRIES = 100;
-
-}  // namespace
-
-PathResult create_file_beside(const std::string& target, int& fd)
+int make_folder(const std::string& path)
 {
-    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
-        std::string path = unique_name(target, "tmp");
-        const OpenResult created = create_new_file(path.c_str());
-        if (created.status == OpenStatus::ok) {
-            fd = created.fd;
-            return {0, std::move(path)};
-        }
-        if (created.error != EEXIST) {
-            return {created.error, {}};
-        }
-    }
-    return {EEXIST, {}};
-}
-
-PathResult make_folder_beside(const std::string& target)
-{
-    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
-        std::string path = unique_name(target, "work");
-        if (::mkdir(path.c_str(), 0700) == 0) {
-            return {0, std::move(path)};
-        }
-        if (errno != EEXIST) {
-            return {errno, {}};
-        }
-    }
-    return {EEXIST, {}};
+    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
 }
 
 void remove_folder(const std::string& folder)

@@ -27,8 +27,9 @@ struct RunResult {
     std::string err;
 };
 
-// Runs argv (argv[0] is looked up in PATH) with standard input from
-// stdin_path. TAVLON_WRAPPER, when set, is a command put in front of the
+// Runs argv (argv[0] is looked up in PATH; on Windows it is a full path)
+// with standard input from stdin_path ("/dev/null" is NUL on Windows).
+// TAVLON_WRAPPER, when set, is a command put in front of the
 // tavlon binary (for example a memory checker).
 [[nodiscard]] RunResult run_program(const std::vector<std::string>& argv,
                                     const std::string& stdin_path = "/dev/null");
@@ -61,5 +62,11 @@ void copy_binary_to(const std::string& binary, const std::string& path);
 [[nodiscard]] std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 [[nodiscard]] bool file_exists(const std::string& path);
+
+// Root may do what the permission tests forbid, so they drop its rights.
+[[nodiscard]] bool running_as_root();
+
+// Some cases have no meaning on Windows (devices, modes, mounts).
+[[nodiscard]] bool running_on_windows();
 
 }  // namespace tavlon

@@ -1,11 +1,10 @@
 // The built program, run as a user runs it, against real files and devices.
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,6 +34,11 @@ const std::string SAMPLE_CONVERTED = "\\indexentry{\xDF\xEA}{1}\n";
 const std::string OLD_OUTPUT = "an earlier output that must stay as it was\n";
 
 const std::string SOURCE_DIR = TAVLON_SOURCE_DIR;
+
+std::filesystem::path fs_path(const std::string& path)
+{
+    return std::filesystem::u8path(path);
+}
 
 std::string repeated(const std::string& text, std::size_t times)
 {
@@ -95,12 +99,30 @@ RunResult run_in_shell(const TempFolder& dir, const std::string& script)
 
 TEST(Program, PipesThroughStandardInputAndOutput)
 {
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows has no /dev/stdin or /dev/stdout";
+    }
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     const RunResult piped = run_in_shell(dir, "cat in.idx | tavlon /dev/stdin /dev/stdout | cat > out.idx");
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.err, "");
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
+}
+
+// A thesis in a user's folder: names in Cyrillic, with blanks.
+TEST(Program, ConvertsBetweenPathsInAnyScript)
+{
+    TempFolder dir;
+    const std::string folder = dir.path("Иван Петров/Документы");
+    std::filesystem::create_directories(fs_path(folder));
+    write_file(folder + "/глава 1.idx", SAMPLE);
+    const RunResult run = run_program(tavlon_command({folder + "/глава 1.idx", folder + "/указатель.idx"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(folder + "/указатель.idx"), SAMPLE_CONVERTED);
+    const RunResult same = run_program(tavlon_command({folder + "/глава 1.idx", folder + "/глава 1.idx"}));
+    EXPECT_EQ(same.err, "Cannot open output file: Input file and output file are the same\n");
+    EXPECT_EQ(read_file(folder + "/глава 1.idx"), SAMPLE);
 }
 
 // Output to standard output by its name goes on where the shell left it,
@@ -127,6 +149,9 @@ const StandardOutput STANDARD_OUTPUTS[] = {
 
 TEST(Program, StandardOutputIsWrittenWhereItStands)
 {
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows has no /dev/stdout, /dev/fd or /proc";
+    }
     for (const StandardOutput& row : STANDARD_OUTPUTS) {
         TempFolder dir;
         write_file(dir.path("in.idx"), SAMPLE);
@@ -142,6 +167,9 @@ TEST(Program, StandardOutputIsWrittenWhereItStands)
 // 64-bit file offsets: a 32-bit build would fail to open this with EOVERFLOW.
 TEST(Program, ReplacesAnOutputOver2GiB)
 {
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows lacks the truncate tool; its file handles have 64-bit offsets anyway";
+    }
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     // Sparse, so it takes no space; made by the system's tool, which has 64-bit offsets.
@@ -202,6 +230,11 @@ const Hostile HOSTILE_INPUTS[] = {
     {"an escape one byte short at the end of the file",
      [] { return "\\IeC {\\cyra }" + LONGEST_ESCAPE.substr(0, LONGEST_ESCAPE.size() - 1); }},
     {"a backslash at the end of the file", [] { return std::string("\\IeC {\\cyra }\\"); }},
+    {"CR LF line ends and 0x1A, which ends a file read as text on Windows",
+     [] {
+         const std::string line = "\\indexentry{\\IeC {\\cyra }\x1A\\IeC {\\cyrb }}{1}\r\n";
+         return "\x1A" + line + "\r\r\n\n\r" + line + "\x1A";
+     }},
     {"zero bytes in every position of an escape",
      [] {
          std::string input;
@@ -246,7 +279,8 @@ struct Failure {
     std::string report;
     bool output_untouched;  // out.idx keeps OLD_OUTPUT (else whatever tavlon left)
     std::string input = SAMPLE;
-    Wrapper wrapper = nullptr;  // runs the command in the setting the fault needs
+    Wrapper wrapper = nullptr;             // runs the command in the setting the fault needs
+    const char* not_on_windows = nullptr;  // why the case has no meaning there
 };
 
 void PrintTo(const Failure& failure, std::ostream* out)
@@ -272,25 +306,27 @@ const Failure FAILURES[] = {
      "Cannot open output file: Input file and output file are the same\n", true},
     {"output is a symbolic link to the input",
      [](const TempFolder& d) {
-         EXPECT_EQ(::symlink(d.path("in.idx").c_str(), d.path("link.idx").c_str()), 0);
+         std::filesystem::create_symlink(fs_path(d.path("in.idx")), fs_path(d.path("link.idx")));
          return std::vector<std::string>{d.path("in.idx"), d.path("link.idx")};
      },
-     "Cannot open output file: Input file and output file are the same\n", true},
+     "Cannot open output file: Input file and output file are the same\n", true, SAMPLE, nullptr,
+     "symbolic links need administrator rights on Windows"},
     {"output is a hard link to the input",
      [](const TempFolder& d) {
-         EXPECT_EQ(::link(d.path("in.idx").c_str(), d.path("hard.idx").c_str()), 0);
+         std::filesystem::create_hard_link(fs_path(d.path("in.idx")), fs_path(d.path("hard.idx")));
          return std::vector<std::string>{d.path("hard.idx"), d.path("in.idx")};
      },
      "Cannot open output file: Input file and output file are the same\n", true},
     {"read fails with EIO",
      [](const TempFolder& d) { return std::vector<std::string>{"/proc/self/mem", d.path("out.idx")}; },
-     "Cannot read input file: Input/output error\n", false},
+     "Cannot read input file: Input/output error\n", false, SAMPLE, nullptr, "Windows has no /proc"},
     {"output device is full",
      [](const TempFolder& d) { return std::vector<std::string>{d.path("in.idx"), "/dev/full"}; },
-     "Cannot write output file: No space left on device\n", true},
+     "Cannot write output file: No space left on device\n", true, SAMPLE, nullptr, "Windows has no /dev/full"},
     {"disk fills up in the middle of the output",
      [](const TempFolder& d) { return std::vector<std::string>{d.path("in.idx"), d.path("tiny/out.idx")}; },
-     "Cannot write output file: No space left on device\n", true, repeated(SAMPLE, 1000), on_tiny_disk},
+     "Cannot write output file: No space left on device\n", true, repeated(SAMPLE, 1000), on_tiny_disk,
+     "Windows has no mount namespaces (the Windows tests fill no disk)"},
 };
 
 class ProgramFailure : public testing::TestWithParam<Failure> {};
@@ -298,6 +334,9 @@ class ProgramFailure : public testing::TestWithParam<Failure> {};
 TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
 {
     const Failure& failure = GetParam();
+    if (running_on_windows() && failure.not_on_windows != nullptr) {
+        GTEST_SKIP() << failure.what << ": " << failure.not_on_windows;
+    }
     TempFolder dir;
     if (failure.wrapper != nullptr) {
         const RunResult setup = run_program(failure.wrapper(dir, {"true"}));
@@ -347,15 +386,27 @@ TEST(Program, NoOutputIsCreatedWhenTheInputCannotBeOpened)
     }
 }
 
+void set_mode(const std::string& path, std::filesystem::perms mode)
+{
+    std::filesystem::permissions(fs_path(path), mode);
+}
+
 TEST(Program, PermissionErrorsAreReported)
 {
+    if (running_on_windows()) {
+        GTEST_SKIP() << "Windows has no file modes; the Windows tests lock files and make them read-only";
+    }
+    using std::filesystem::perms;
+    const perms read_all = perms::owner_read | perms::group_read | perms::others_read;
+    const perms enter_all = perms::owner_exec | perms::group_exec | perms::others_exec;
     TempFolder dir;
-    ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
+    set_mode(dir.root(), read_all | enter_all | perms::owner_write);
     write_file(dir.path("secret.idx"), SAMPLE);
-    ASSERT_EQ(::chmod(dir.path("secret.idx").c_str(), 0), 0);
+    set_mode(dir.path("secret.idx"), perms::none);
     write_file(dir.path("open.idx"), SAMPLE);
-    ASSERT_EQ(::chmod(dir.path("open.idx").c_str(), 0644), 0);
-    ASSERT_EQ(::mkdir(dir.path("locked").c_str(), 0555), 0);
+    set_mode(dir.path("open.idx"), read_all | perms::owner_write);
+    std::filesystem::create_directory(fs_path(dir.path("locked")));
+    set_mode(dir.path("locked"), read_all | enter_all);
 
     // The build folder may be closed to other users: run a copy from here.
     const std::string tavlon = dir.path("tavlon");
@@ -366,7 +417,7 @@ TEST(Program, PermissionErrorsAreReported)
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(unreadable.err, "Cannot open input file: Permission denied\n");
-    ASSERT_EQ(::chmod(dir.path("secret.idx").c_str(), 0600), 0);
+    set_mode(dir.path("secret.idx"), perms::owner_read | perms::owner_write);
     EXPECT_EQ(read_file(dir.path("secret.idx")), SAMPLE);
 
     const RunResult unwritable =

@@ -14,9 +14,11 @@ demo="$build texlive-binaries"
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount"
 # CI also runs the hardening checks, the 32-bit and s390x cross builds under
 # qemu-user (g++-multilib cannot be installed beside the s390x compiler),
-# and builds and checks the tarball and the .deb.
+# builds and checks the tarball and the .deb, and builds the Windows
+# programs, tests them under Wine and makes their zip.
 ci="$test libbenchmark-dev time valgrind clang-tidy clang libclang-rt-14-dev
-g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user git dpkg-dev debhelper lintian"
+g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user git dpkg-dev debhelper lintian
+g++-mingw-w64-x86-64-posix wine wine64 zip"
 case $purpose in
 build) wanted=$build ;;
 demo) wanted=$demo ;;

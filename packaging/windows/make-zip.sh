@@ -1,0 +1,30 @@
+#!/bin/sh
+# Makes the zip for Windows users from a Windows build: both programs, the
+# manual pages as HTML and the Windows guide, in one folder.
+#     sh packaging/windows/make-zip.sh BUILD     writes BUILD/tavlon-VERSION-windows-x64.zip
+set -eu
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=tavlon-$version-windows-x64
+stage=$build/zip/$name
+
+rm -rf "$build/zip" "$build/$name.zip"
+mkdir -p "$stage"
+for program in tavlon tavlon-makeindex; do
+  # Without symbols: a user has no use for them.
+  x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/$program.exe"
+done
+for page in "$source_dir"/man/*.1; do
+  html=$stage/$(basename "$page" .1).html
+  groff -k -man -Thtml "$page" >"$html.groff"  # -k: a page may be in UTF-8
+  # Without the time of the run, so that the same sources give the same page.
+  sed '/^<!-- CreationDate: /d' "$html.groff" >"$html"
+  rm "$html.groff"
+done
+# CR LF, for any editor of Windows.
+sed 's/$/\r/' "$source_dir/packaging/windows/README-windows.txt" >"$stage/README-windows.txt"
+
+cd "$build/zip"
+zip -q -r -X "$build/$name.zip" "$name"
+echo "$build/$name.zip"

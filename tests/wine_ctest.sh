@@ -1,0 +1,16 @@
+#!/bin/sh
+# Runs the tests of a Windows build under Wine, in a Wine prefix of its own
+# in the build folder:  sh tests/wine_ctest.sh BUILD [ctest options]
+set -eu
+tests=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+shift
+export WINEPREFIX="$build/wine" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+# One Wine server for the whole run, and Wine's own services started by
+# wineboot, all apart from ctest's output: started by a test, they would
+# hold ctest's output pipe, and ctest would wait for them to end, forever.
+wineserver -p >/dev/null 2>&1 </dev/null
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineboot -i >/dev/null 2>&1 </dev/null
+"$tests/run_ctest.sh" "$build" --output-on-failure --parallel 2 "$@"
