@@ -37,7 +37,7 @@ const std::string OLD_ILG = "an earlier .ilg that must stay as it was\n";
 
 bool have_upmendex()
 {
-    return run_program({"sh", "-c", "command -v upmendex"}).status == 0;
+    return run_command({"sh", "-c", "command -v upmendex"}).status == 0;
 }
 
 #define REQUIRE_UPMENDEX()                                                                  \
@@ -100,7 +100,7 @@ TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
     REQUIRE_UPMENDEX();
     TempFolder dir;
     write_file(dir.path("doc.idx"), UTF8_INDEX);
-    const RunResult run = run_program(makeindex_command({"-q", dir.path("doc")}));
+    const RunResult run = run_command(makeindex_command({"-q", dir.path("doc")}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out + run.err, "");
     const std::string ind = read_file(dir.path("doc.ind"));
@@ -118,7 +118,7 @@ TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
     write_file(dir.path("utf8.idx"), UTF8_INDEX);
     write_file(dir.path("escaped.idx"), ESCAPED_INDEX);
     for (const char* index : {"utf8", "escaped"}) {
-        const RunResult run = run_program(makeindex_command({"-q", dir.path(index)}));
+        const RunResult run = run_command(makeindex_command({"-q", dir.path(index)}));
         ASSERT_EQ(run.status, 0) << run.err;
     }
     const std::string ind = read_file(dir.path("escaped.ind"));
@@ -215,7 +215,7 @@ TEST(Makeindex, StyleCases)
         }
         Names command = makeindex_command(style.arguments);
         command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
-        const RunResult made = run_program(command);
+        const RunResult made = run_command(command);
         ASSERT_EQ(made.status, 0) << made.err;
         style.check(dir, made);
     }
@@ -310,7 +310,7 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
         failure.setup(dir);
     }
     if (failure.on_tiny_disk) {
-        const RunResult setup = run_program(on_tiny_disk(dir, {"true"}));
+        const RunResult setup = run_command(on_tiny_disk(dir, {"true"}));
         if (setup.status != 0) {
             if (in_ci()) {
                 FAIL() << "CI must permit mounting a tmpfs: " << setup.err;
@@ -327,14 +327,14 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     }
     Names command = makeindex_command(failure.arguments);
     if (command[0].find('/') == std::string::npos) {  // a wrapper, looked up before PATH changes
-        const RunResult found = run_program({"sh", "-c", "command -v \"$0\"", command[0]});
+        const RunResult found = run_command({"sh", "-c", "command -v \"$0\"", command[0]});
         command[0] = found.out.substr(0, found.out.find('\n'));
     }
     command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift && exec \"$@\"", dir.root(), path});
     if (failure.on_tiny_disk) {
         command = on_tiny_disk(dir, command);
     }
-    const RunResult run = run_program(command);
+    const RunResult run = run_command(command);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     // The sorter may say more before; the last line is ours.
@@ -364,7 +364,7 @@ TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
     // The build folder may be closed to other users: run a copy from here.
     const std::string program = dir.path("tavlon-makeindex");
     copy_binary_to(TAVLON_MAKEINDEX_BINARY, program);
-    const RunResult run = run_program(as_nobody(
+    const RunResult run = run_command(as_nobody(
         tavlon_command_at(program, {"-q", "-o", dir.path("locked/doc.ind"), dir.path("doc.idx")})));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tavlon-makeindex: " + dir.path("locked/doc.ind") + ": Permission denied\n");

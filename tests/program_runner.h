@@ -31,7 +31,7 @@ struct RunResult {
 // with standard input from stdin_path ("/dev/null" is NUL on Windows).
 // TAVLON_WRAPPER, when set, is a command put in front of the
 // tavlon binary (for example a memory checker).
-[[nodiscard]] RunResult run_program(const std::vector<std::string>& argv,
+[[nodiscard]] RunResult run_command(const std::vector<std::string>& argv,
                                     const std::string& stdin_path = "/dev/null");
 
 // The tavlon binary under test, wrapped as TAVLON_WRAPPER says.

@@ -24,7 +24,7 @@ TempFolder::TempFolder()
     root_ = pattern;
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const std::string& stdin_path)
+RunResult run_command(const std::vector<std::string>& argv, const std::string& stdin_path)
 {
     TempFolder capture;
     const std::string out_path = capture.path("stdout");

@@ -56,7 +56,7 @@ TempFolder::TempFolder()
     throw std::runtime_error("cannot make a temporary folder");
 }
 
-RunResult run_program(const std::vector<std::string>& argv, const std::string& stdin_path)
+RunResult run_command(const std::vector<std::string>& argv, const std::string& stdin_path)
 {
     TempFolder capture;
     RunResult result;

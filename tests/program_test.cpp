@@ -54,7 +54,7 @@ TEST(Program, TooFewArgumentsPrintTheUsage)
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {dir.path("in.idx")}}) {
-        const RunResult run = run_program(tavlon_command(args));
+        const RunResult run = run_command(tavlon_command(args));
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, USAGE);
         EXPECT_EQ(run.err, "");
@@ -67,7 +67,7 @@ TEST(Program, ConvertsAndEmptiesAnExistingOutputFirst)
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     write_file(dir.path("out.idx"), OLD_OUTPUT + OLD_OUTPUT);
-    const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+    const RunResult run = run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out + run.err, "");
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
@@ -79,7 +79,7 @@ TEST(Program, ExtraArgumentsAreIgnored)
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     const RunResult run =
-        run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx"), dir.path("third"), "-x"}));
+        run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx"), dir.path("third"), "-x"}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
     EXPECT_FALSE(file_exists(dir.path("third")));
@@ -94,7 +94,7 @@ RunResult run_in_shell(const TempFolder& dir, const std::string& script)
         function += "'" + word + "' ";
     }
     function += "\"$@\"; }; ";
-    return run_program({"sh", "-c", function + "cd \"$1\" && " + script, "sh", dir.root()});
+    return run_command({"sh", "-c", function + "cd \"$1\" && " + script, "sh", dir.root()});
 }
 
 TEST(Program, PipesThroughStandardInputAndOutput)
@@ -117,10 +117,10 @@ TEST(Program, ConvertsBetweenPathsInAnyScript)
     const std::string folder = dir.path("Иван Петров/Документы");
     std::filesystem::create_directories(fs_path(folder));
     write_file(folder + "/глава 1.idx", SAMPLE);
-    const RunResult run = run_program(tavlon_command({folder + "/глава 1.idx", folder + "/указатель.idx"}));
+    const RunResult run = run_command(tavlon_command({folder + "/глава 1.idx", folder + "/указатель.idx"}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(folder + "/указатель.idx"), SAMPLE_CONVERTED);
-    const RunResult same = run_program(tavlon_command({folder + "/глава 1.idx", folder + "/глава 1.idx"}));
+    const RunResult same = run_command(tavlon_command({folder + "/глава 1.idx", folder + "/глава 1.idx"}));
     EXPECT_EQ(same.err, "Cannot open output file: Input file and output file are the same\n");
     EXPECT_EQ(read_file(folder + "/глава 1.idx"), SAMPLE);
 }
@@ -173,8 +173,8 @@ TEST(Program, ReplacesAnOutputOver2GiB)
     TempFolder dir;
     write_file(dir.path("in.idx"), SAMPLE);
     // Sparse, so it takes no space; made by the system's tool, which has 64-bit offsets.
-    ASSERT_EQ(run_program({"truncate", "-s", "3G", dir.path("out.idx")}).status, 0);
-    const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+    ASSERT_EQ(run_command({"truncate", "-s", "3G", dir.path("out.idx")}).status, 0);
+    const RunResult run = run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
     ASSERT_EQ(run.status, 0) << run.err;  // else out.idx is still 3 GiB: too much to read
     EXPECT_EQ(read_file(dir.path("out.idx")), SAMPLE_CONVERTED);
 }
@@ -185,7 +185,7 @@ TEST(Program, ConvertsAnIndexWrittenByLatex)
 {
     TempFolder dir;
     const std::string input = SOURCE_DIR + "/examples/russian-cp1251.idx";
-    const RunResult run = run_program(tavlon_command({input, dir.path("out.idx")}));
+    const RunResult run = run_command(tavlon_command({input, dir.path("out.idx")}));
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string output = read_file(dir.path("out.idx"));
     EXPECT_EQ(output, read_file(SOURCE_DIR + "/tests/data/russian-cp1251.converted.idx"));
@@ -261,7 +261,7 @@ TEST(Program, HostileInputsMatchTheReferenceModel)
         TempFolder dir;
         const std::string input = hostile.make();
         write_file(dir.path("in.idx"), input);
-        const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+        const RunResult run = run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
         EXPECT_EQ(run.status, 0) << hostile.what << ": " << run.err;
         EXPECT_EQ(run.out + run.err, "") << hostile.what;
         // Not EXPECT_EQ: a mismatch of 10 MiB would print both in full.
@@ -339,7 +339,7 @@ TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
     }
     TempFolder dir;
     if (failure.wrapper != nullptr) {
-        const RunResult setup = run_program(failure.wrapper(dir, {"true"}));
+        const RunResult setup = run_command(failure.wrapper(dir, {"true"}));
         if (setup.status != 0) {
             if (in_ci()) {
                 FAIL() << failure.what << ": CI must permit this setup: " << setup.err;
@@ -353,7 +353,7 @@ TEST_P(ProgramFailure, IsReportedOnceAndLosesNothing)
     if (failure.wrapper != nullptr) {
         command = failure.wrapper(dir, command);
     }
-    const RunResult run = run_program(command);
+    const RunResult run = run_command(command);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, failure.report);
@@ -380,7 +380,7 @@ TEST(Program, NoOutputIsCreatedWhenTheInputCannotBeOpened)
 {
     TempFolder dir;
     for (const std::string& input : {dir.path("missing.idx"), dir.root()}) {
-        const RunResult run = run_program(tavlon_command({input, dir.path("out.idx")}));
+        const RunResult run = run_command(tavlon_command({input, dir.path("out.idx")}));
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(file_exists(dir.path("out.idx"))) << input;
     }
@@ -413,7 +413,7 @@ TEST(Program, PermissionErrorsAreReported)
     copy_tavlon_to(tavlon);
 
     const RunResult unreadable =
-        run_program(as_nobody(tavlon_command_at(tavlon, {dir.path("secret.idx"), dir.path("out.idx")})));
+        run_command(as_nobody(tavlon_command_at(tavlon, {dir.path("secret.idx"), dir.path("out.idx")})));
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.out, "");
     EXPECT_EQ(unreadable.err, "Cannot open input file: Permission denied\n");
@@ -421,7 +421,7 @@ TEST(Program, PermissionErrorsAreReported)
     EXPECT_EQ(read_file(dir.path("secret.idx")), SAMPLE);
 
     const RunResult unwritable =
-        run_program(as_nobody(tavlon_command_at(tavlon, {dir.path("open.idx"), dir.path("locked/out.idx")})));
+        run_command(as_nobody(tavlon_command_at(tavlon, {dir.path("open.idx"), dir.path("locked/out.idx")})));
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err, "Cannot open output file: Permission denied\n");
     EXPECT_FALSE(file_exists(dir.path("out.idx")));

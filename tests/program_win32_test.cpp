@@ -72,10 +72,10 @@ TEST(WindowsProgram, RefusesTheInputSpelledOtherwise)
     write_file(input, SAMPLE);
     for (const Spelling& spelling : SPELLINGS) {
         const std::string other = spelling.spell(input);
-        const RunResult run = run_program(tavlon_command({input, other}));
+        const RunResult run = run_command(tavlon_command({input, other}));
         EXPECT_EQ(run.status, 1) << spelling.what << ": " << other;
         EXPECT_EQ(run.err, SAME_FILE) << spelling.what << ": " << other;
-        const RunResult swapped = run_program(tavlon_command({other, input}));
+        const RunResult swapped = run_command(tavlon_command({other, input}));
         EXPECT_EQ(swapped.err, SAME_FILE) << spelling.what << ": " << other;
         EXPECT_EQ(read_file(input), SAMPLE) << spelling.what;
     }
@@ -126,7 +126,7 @@ TEST(WindowsProgram, RefusesLockedFilesAndLosesNothing)
         RunResult run;
         {
             const HeldFile held(dir.path(refusal.held), refusal.share, FILE_ATTRIBUTE_NORMAL);
-            run = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+            run = run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
         }
         EXPECT_EQ(run.status, 1) << refusal.what;
         EXPECT_EQ(run.out + run.err, refusal.report) << refusal.what;
@@ -152,7 +152,7 @@ TEST(WindowsProgram, KeepsAReadOnlyOutputAndReadsAReadOnlyInput)
     write_file(dir.path("in.idx"), SAMPLE);
     write_file(dir.path("out.idx"), OLD_OUTPUT);
     const HeldFile input(dir.path("in.idx"), FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_ATTRIBUTE_READONLY);
-    const RunResult run = run_program(tavlon_command({dir.path("in.idx"), dir.path("new.idx")}));
+    const RunResult run = run_command(tavlon_command({dir.path("in.idx"), dir.path("new.idx")}));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(dir.path("new.idx")), "\\indexentry{\xDF\xEA}{1}\n");
 
@@ -160,7 +160,7 @@ TEST(WindowsProgram, KeepsAReadOnlyOutputAndReadsAReadOnlyInput)
     if (opens_for_writing(dir.path("out.idx"))) {
         GTEST_SKIP() << "the read-only mark is not enforced here (Wine run by root keeps it as a file mode)";
     }
-    const RunResult refused = run_program(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
+    const RunResult refused = run_command(tavlon_command({dir.path("in.idx"), dir.path("out.idx")}));
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "Cannot open output file: Permission denied\n");
     EXPECT_EQ(read_file(dir.path("out.idx")), OLD_OUTPUT);
@@ -231,7 +231,7 @@ protected:
 
     [[nodiscard]] RunResult run_makeindex(const std::vector<std::string>& args) const
     {
-        return run_program(makeindex_command(args));
+        return run_command(makeindex_command(args));
     }
 
     TempFolder dir_;
