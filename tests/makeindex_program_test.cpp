@@ -46,7 +46,7 @@ bool have_upmendex()
             if (in_ci()) {                                                                  \
                 FAIL() << "CI must install upmendex (package texlive-binaries)";            \
             }                                                                               \
-            GTEST_SKIP() << "not installed: upmendex (package texlive-binaries)";           \
+            GTEST_SKIP() << "SKIPPED: not installed: upmendex (package texlive-binaries)"; \
         }                                                                                   \
     } while (false)
 
@@ -315,7 +315,7 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
             if (in_ci()) {
                 FAIL() << "CI must permit mounting a tmpfs: " << setup.err;
             }
-            GTEST_SKIP() << "skipped, mounting a tmpfs is not permitted here: " << setup.err;
+            GTEST_SKIP() << "SKIPPED: " << failure.what << ": not permitted here: " << setup.err;
         }
     }
     const Names before = listing(dir.root());
