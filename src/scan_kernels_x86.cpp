@@ -46,7 +46,22 @@ namespace {
     }
 }
 
+// Every processor with AVX2 counts bits and trailing zeros in one instruction.
+[[gnu::target("avx2,bmi,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
+                                                                       std::uint16_t* offsets)
+{
+    return list_escape_starts(masks, count, offsets);
+}
+
 }  // namespace
+
+ListEscapeStarts vector_starts_lister(ScanKernel kernel)
+{
+    const bool counts_bits = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
+    return kernel == ScanKernel::avx2 && vector_scan_kernel(kernel) != nullptr && counts_bits
+               ? list_escape_starts_avx2
+               : nullptr;
+}
 
 FindEscapeStarts vector_scan_kernel(ScanKernel kernel)
 {

@@ -73,11 +73,40 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     }
 }
 
+// Bytes a run before a listed escape may be read and written past its start.
+constexpr std::size_t RUN_REACH = 32;
+
+// Moves count bytes from in down to out (out <= in) ahead of an escape at
+// in + count with RUN_REACH bytes of data from in on. Runs of up to
+// RUN_REACH bytes take two half moves and no branch: the second half goes to
+// spare when the run fits the first. Once out lags in it lags by at least
+// MIN_ESCAPE_LENGTH - 1 bytes, so what spills past the run lands in the
+// escape, which has been matched: 16 bytes always stay within both.
+inline void move_run_before_escape(unsigned char* out, const unsigned char* in, std::size_t count,
+                                   unsigned char* spare)
+{
+    constexpr std::size_t HALF = RUN_REACH / 2;
+    static_assert(HALF <= (MIN_ESCAPE_LENGTH - 1) + MIN_ESCAPE_LENGTH, "a half move must stay within the escape");
+    if (count > RUN_REACH) {
+        if (out != in) {
+            std::memmove(out, in, count);
+        }
+        return;
+    }
+    unsigned char low[HALF];
+    unsigned char high[HALF];
+    std::memcpy(low, in, HALF);
+    std::memcpy(high, in + HALF, HALF);
+    std::memcpy(out, low, HALF);
+    std::memcpy(count > HALF ? out + HALF : spare, high, HALF);
+}
+
 }  // namespace
 
 // Stretches scanned per call of the kernel: one call per 4 KiB keeps the
 // call's cost out of sight and the masks in a few cache lines.
 constexpr std::size_t STRETCHES_PER_SCAN = 64;
+static_assert(STRETCHES_PER_SCAN * STRETCH <= 0x10000, "offsets in a scan fit 16 bits");
 
 BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool input_ended, ScanKernel kernel)
 {
@@ -120,6 +149,22 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
             }
         }
     };
+    // The same for the listed starts, each with RUN_REACH bytes after it.
+    auto replace_listed_escapes = [&](const unsigned char* group, const std::uint16_t* offsets, std::size_t listed) {
+        unsigned char spare[RUN_REACH / 2];
+        for (std::size_t i = 0; i < listed; ++i) {
+            const unsigned char* slash = group + offsets[i];
+            const EscapeMatch match = match_escape(slash);
+            if (__builtin_expect(match.length == 0, 0)) {
+                continue;
+            }
+            const auto count = static_cast<std::size_t>(slash - in);
+            move_run_before_escape(out, in, count, spare);
+            out += count;
+            *out++ = match.code;
+            in = slash + match.length;
+        }
+    };
     // The same for starts that may be nearer the end; false when the rest
     // of the block is held back.
     auto replace_escapes_near_end = [&](const unsigned char* stretch, std::uint64_t starts) {
@@ -149,16 +194,23 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     // buffer; the last, partial one is scanned byte by byte.
     FindEscapeStarts find = scan_kernel_function(kernel);
     if (find == nullptr) {
-        find = scan_kernel_function(ScanKernel::words);
+        kernel = ScanKernel::words;
+        find = scan_kernel_function(kernel);
     }
+    const ListEscapeStarts list = starts_lister(kernel);
     const std::size_t whole = length == 0 ? 0 : (length - 1) / STRETCH;
     // Stretches below far_from_end have no start near the end.
     const std::size_t far_from_end = length < MAX_ESCAPE_LENGTH ? 0 : (length - MAX_ESCAPE_LENGTH) / STRETCH;
+    // Stretches below roomy have RUN_REACH bytes after each start.
+    const std::size_t roomy = length < RUN_REACH ? 0 : (length - RUN_REACH) / STRETCH;
     std::uint64_t masks[STRETCHES_PER_SCAN];
+    std::uint16_t offsets[STRETCHES_PER_SCAN * MAX_STARTS_PER_STRETCH + STARTS_LISTED_AHEAD];
     for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
         const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
         find(buffer + first * STRETCH, count, masks);
-        for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t listed = first < roomy ? std::min(count, roomy - first) : 0;
+        replace_listed_escapes(buffer + first * STRETCH, offsets, list(masks, listed, offsets));
+        for (std::size_t i = listed; i < count; ++i) {
             const unsigned char* stretch = buffer + (first + i) * STRETCH;
             if (first + i < far_from_end) {
                 replace_escapes(stretch, masks[i]);
