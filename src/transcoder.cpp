@@ -73,32 +73,25 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     }
 }
 
-// Bytes a run before a listed escape may be read and written past its start.
+// Bytes a run before a listed escape is read and written in one piece.
 constexpr std::size_t RUN_REACH = 32;
+// How far out must lag in for that piece to spill only into the escape:
+// reached with the second escape replaced in a block.
+constexpr std::size_t WHOLE_MOVE_LAG = RUN_REACH - MIN_ESCAPE_LENGTH;
+static_assert(2 * (MIN_ESCAPE_LENGTH - 1) >= WHOLE_MOVE_LAG, "two escapes make the lag");
 
-// Moves count bytes from in down to out (out <= in) ahead of an escape at
-// in + count with RUN_REACH bytes of data from in on. Runs of up to
-// RUN_REACH bytes take two half moves and no branch: the second half goes to
-// spare when the run fits the first. Once out lags in it lags by at least
-// MIN_ESCAPE_LENGTH - 1 bytes, so what spills past the run lands in the
-// escape, which has been matched: 16 bytes always stay within both.
-inline void move_run_before_escape(unsigned char* out, const unsigned char* in, std::size_t count,
-                                   unsigned char* spare)
+// Moves count bytes from in down to out, at least WHOLE_MOVE_LAG bytes
+// below, ahead of an escape at in + count with RUN_REACH bytes of data from
+// in on. The first RUN_REACH bytes move as one piece, with no branch on the
+// run's length, as runs in Russian text are short.
+inline void move_run_lagging(unsigned char* out, const unsigned char* in, std::size_t count)
 {
-    constexpr std::size_t HALF = RUN_REACH / 2;
-    static_assert(HALF <= (MIN_ESCAPE_LENGTH - 1) + MIN_ESCAPE_LENGTH, "a half move must stay within the escape");
+    unsigned char piece[RUN_REACH];
+    std::memcpy(piece, in, RUN_REACH);
+    std::memcpy(out, piece, RUN_REACH);
     if (count > RUN_REACH) {
-        if (out != in) {
-            std::memmove(out, in, count);
-        }
-        return;
+        std::memmove(out + RUN_REACH, in + RUN_REACH, count - RUN_REACH);
     }
-    unsigned char low[HALF];
-    unsigned char high[HALF];
-    std::memcpy(low, in, HALF);
-    std::memcpy(high, in + HALF, HALF);
-    std::memcpy(out, low, HALF);
-    std::memcpy(count > HALF ? out + HALF : spare, high, HALF);
 }
 
 }  // namespace
@@ -126,43 +119,41 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         out += count;
         in = stop;
     };
-    // The same, for the bytes before an escape that is being replaced.
-    auto keep_until_escape = [&](const unsigned char* escape) {
-        const auto count = static_cast<std::size_t>(escape - in);
+    // Replaces the escape at slash, if one starts there (MAX_ESCAPE_LENGTH
+    // bytes from slash on must be data), moving the bytes before it with move.
+    auto replace_at = [&](const unsigned char* slash, auto move) {
+        const EscapeMatch match = match_escape(slash);
+        if (__builtin_expect(match.length == 0, 0)) {
+            return;
+        }
+        const auto count = static_cast<std::size_t>(slash - in);
+        move(count);
+        out += count;
+        *out++ = match.code;
+        in = slash + match.length;
+    };
+    auto move_over_escape = [&](std::size_t count) {
         if (out != in) {
             move_down_over_escape(out, in, count);
         }
-        out += count;
-        in = escape;
     };
     // Replaces the escapes at the starts flagged in the stretch, all at
     // least MAX_ESCAPE_LENGTH bytes before the end. No start lies inside an
     // escape already replaced: escapes hold no second backslash and I.
     auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
-            const unsigned char* slash = stretch + __builtin_ctzll(starts);
-            const EscapeMatch match = match_escape(slash);
-            if (match.length != 0) {
-                keep_until_escape(slash);
-                *out++ = match.code;
-                in = slash + match.length;
-            }
+            replace_at(stretch + __builtin_ctzll(starts), move_over_escape);
         }
     };
-    // The same for the listed starts, each with RUN_REACH bytes after it.
+    // The same for the listed starts, each with RUN_REACH bytes after it;
+    // once out lags far enough, with runs moved in one piece.
     auto replace_listed_escapes = [&](const unsigned char* group, const std::uint16_t* offsets, std::size_t listed) {
-        unsigned char spare[RUN_REACH / 2];
-        for (std::size_t i = 0; i < listed; ++i) {
-            const unsigned char* slash = group + offsets[i];
-            const EscapeMatch match = match_escape(slash);
-            if (__builtin_expect(match.length == 0, 0)) {
-                continue;
-            }
-            const auto count = static_cast<std::size_t>(slash - in);
-            move_run_before_escape(out, in, count, spare);
-            out += count;
-            *out++ = match.code;
-            in = slash + match.length;
+        std::size_t i = 0;
+        for (; i < listed && static_cast<std::size_t>(in - out) < WHOLE_MOVE_LAG; ++i) {
+            replace_at(group + offsets[i], move_over_escape);
+        }
+        for (; i < listed; ++i) {
+            replace_at(group + offsets[i], [&](std::size_t count) { move_run_lagging(out, in, count); });
         }
     };
     // The same for starts that may be nearer the end; false when the rest
