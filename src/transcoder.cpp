@@ -86,9 +86,13 @@ static_assert(2 * (MIN_ESCAPE_LENGTH - 1) >= WHOLE_MOVE_LAG, "two escapes make t
 // run's length, as runs in Russian text are short.
 inline void move_run_lagging(unsigned char* out, const unsigned char* in, std::size_t count)
 {
-    unsigned char piece[RUN_REACH];
-    std::memcpy(piece, in, RUN_REACH);
-    std::memcpy(out, piece, RUN_REACH);
+    constexpr std::size_t HALF = RUN_REACH / 2;  // two registers on every processor with 16-byte vectors
+    unsigned char low[HALF];
+    unsigned char high[HALF];
+    std::memcpy(low, in, HALF);
+    std::memcpy(high, in + HALF, HALF);
+    std::memcpy(out, low, HALF);
+    std::memcpy(out + HALF, high, HALF);
     if (count > RUN_REACH) {
         std::memmove(out + RUN_REACH, in + RUN_REACH, count - RUN_REACH);
     }
