@@ -93,9 +93,12 @@ inline constexpr Index index = build();
 
 }  // namespace escape_index_detail
 
+// The slot's length and code come whether or not it matched, so that the
+// caller branches once, on found.
 struct EscapeMatch {
-    std::size_t length;  // bytes the escape spans; 0 when none starts here
-    unsigned char code;  // its Windows-1251 byte
+    bool found;          // whether an escape starts here
+    std::size_t length;  // bytes the escape spans, when found
+    unsigned char code;  // its Windows-1251 byte, when found
 };
 
 // The escape at start, whose first byte is a backslash; MAX_ESCAPE_LENGTH
@@ -107,7 +110,7 @@ inline EscapeMatch match_escape(const unsigned char* start)
     const std::uint64_t second = load_bytes(start + 9);
     const Slot& slot = index.slots[slot_of(second & KEY_MASK, index.multiplier)];
     const std::uint64_t differ = (first ^ slot.text[0]) | ((second ^ slot.text[1]) & slot.care);
-    return differ == 0 ? EscapeMatch{slot.length, slot.code} : EscapeMatch{0, 0};
+    return {differ == 0, slot.length, slot.code};
 }
 
 }  // namespace tavlon

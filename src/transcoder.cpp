@@ -127,7 +127,7 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     // bytes from slash on must be data), moving the bytes before it with move.
     auto replace_at = [&](const unsigned char* slash, auto move) {
         const EscapeMatch match = match_escape(slash);
-        if (__builtin_expect(match.length == 0, 0)) {
+        if (__builtin_expect(!match.found, 0)) {
             return;
         }
         const auto count = static_cast<std::size_t>(slash - in);
@@ -171,7 +171,7 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
             }
             const EscapeMatch match = match_escape_near_end(slash, end);
             keep_until(slash);
-            if (match.length != 0) {
+            if (match.found) {
                 *out++ = match.code;
                 in = slash + match.length;
             } else if (!input_ended) {
