@@ -36,6 +36,12 @@ FindEscapeStarts scan_kernel_function(ScanKernel kernel)
     return kernel == ScanKernel::words ? find_escape_starts_in_words : vector_scan_kernel(kernel);
 }
 
+ListEscapeStarts starts_lister(ScanKernel kernel)
+{
+    const ListEscapeStarts own = vector_starts_lister(kernel);
+    return own != nullptr ? own : list_escape_starts;
+}
+
 const char* scan_kernel_name(ScanKernel kernel)
 {
     switch (kernel) {

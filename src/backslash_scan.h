@@ -61,6 +61,39 @@ inline std::uint64_t find_escape_starts_in_tail(const unsigned char* stretch, st
     return starts;
 }
 
+// Starts listed for every stretch before they are counted, so that a stretch
+// with few costs no branch; 64 bytes hold at most five escapes.
+inline constexpr std::size_t STARTS_LISTED_AHEAD = 6;
+// The most starts a stretch can have: a backslash and an I take two bytes.
+inline constexpr std::size_t MAX_STARTS_PER_STRETCH = STRETCH / 2;
+
+// Writes the offsets, from the first stretch, of the starts flagged in
+// masks[0, count), in order, and returns how many there are. The transcoder
+// then walks one list, not a loop per stretch whose end it mispredicts.
+// offsets must have room for count * MAX_STARTS_PER_STRETCH +
+// STARTS_LISTED_AHEAD entries; count * STRETCH must fit 16 bits.
+inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets)
+{
+    constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;  // keeps the count of zeros defined
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t starts = masks[i];
+        const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
+        const std::size_t base = i * STRETCH;
+        // Past the starts found these entries are junk, overwritten or never read.
+        for (std::size_t k = 0; k < STARTS_LISTED_AHEAD; ++k) {
+            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts | TOP_BIT));
+            starts &= starts - 1;
+        }
+        for (std::size_t k = STARTS_LISTED_AHEAD; starts != 0; ++k) {
+            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts));
+            starts &= starts - 1;
+        }
+        listed += found;
+    }
+    return listed;
+}
+
 // The ways of scanning, fastest last. Each gives the same masks; which one
 // runs is picked once, for the processor at hand.
 enum class ScanKernel { words, sse2, avx2 };
@@ -73,9 +106,17 @@ using FindEscapeStarts = void (*)(const unsigned char* text, std::size_t count, 
 // The kernel's function, or nullptr where this processor or build lacks it.
 [[nodiscard]] FindEscapeStarts scan_kernel_function(ScanKernel kernel);
 
+// Lists the starts in masks as list_escape_starts does.
+using ListEscapeStarts = std::size_t (*)(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets);
+
+// list_escape_starts, compiled for the kernel's processor where that helps.
+[[nodiscard]] ListEscapeStarts starts_lister(ScanKernel kernel);
+
 // The same for the vector kernels alone: one file per processor family
-// (scan_kernels_x86.cpp, scan_kernels_none.cpp) defines it.
+// (scan_kernels_x86.cpp, scan_kernels_none.cpp) defines them; nullptr
+// where the kernel has none of its own.
 [[nodiscard]] FindEscapeStarts vector_scan_kernel(ScanKernel kernel);
+[[nodiscard]] ListEscapeStarts vector_starts_lister(ScanKernel kernel);
 
 [[nodiscard]] const char* scan_kernel_name(ScanKernel kernel);
 

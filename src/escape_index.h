@@ -20,18 +20,19 @@ constexpr std::size_t SLOT_BITS = 9;
 constexpr std::size_t SLOT_COUNT = std::size_t{1} << SLOT_BITS;
 
 // An escape's bytes after its backslash, as two words, with the bytes past
-// its end masked off; an empty slot wants a zero byte after the backslash,
-// which no candidate has.
-struct Slot {
-    std::uint64_t text[2] = {};
-    std::uint64_t care[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
+// its end masked off in the second (the first is always whole). An empty
+// slot wants bytes 0xFF after the backslash, where every candidate has an
+// I, or a zero past the end of the data. 32 bytes, so a slot is one shift away.
+struct alignas(32) Slot {
+    std::uint64_t text[2] = {~std::uint64_t{0}, 0};
+    std::uint64_t care = ~std::uint64_t{0};
     std::uint8_t length = 0;
     std::uint8_t code = 0;
 };
 
 struct Index {
+    Slot slots[SLOT_COUNT];  // first, so a slot's address is one add from its offset
     std::uint64_t multiplier = 0;
-    Slot slots[SLOT_COUNT];
 };
 
 constexpr std::size_t length_of(int k)
@@ -43,9 +44,12 @@ constexpr std::size_t length_of(int k)
     return length;
 }
 
+// The key bytes where they lie in the second word, not shifted down.
+constexpr std::uint64_t KEY_MASK = std::uint64_t{0xFFFFFF} << (8 * (KEY_OFFSET - 9));
+
 constexpr std::uint64_t key_of(int k)
 {
-    return pack_bytes(escape_texts[k] + KEY_OFFSET, 3);
+    return pack_bytes(escape_texts[k] + KEY_OFFSET, 3) << (8 * (KEY_OFFSET - 9));
 }
 
 constexpr std::size_t slot_of(std::uint64_t key, std::uint64_t multiplier)
@@ -66,8 +70,7 @@ constexpr Slot slot_for(int k)
     Slot slot;
     slot.text[0] = pack_bytes(escape_texts[k] + 1, after_slash < 8 ? after_slash : 8);
     slot.text[1] = after_slash > 8 ? pack_bytes(escape_texts[k] + 9, after_slash - 8) : 0;
-    slot.care[0] = low_bytes(after_slash);
-    slot.care[1] = after_slash > 8 ? low_bytes(after_slash - 8) : 0;
+    slot.care = low_bytes(after_slash - 8);
     slot.length = static_cast<std::uint8_t>(length);
     slot.code = letter_codes[static_cast<std::size_t>(k)];
     return slot;
@@ -76,6 +79,7 @@ constexpr Slot slot_for(int k)
 constexpr Index build()
 {
     static_assert(MAX_ESCAPE_LENGTH <= 17, "an escape must fit its backslash and two words");
+    static_assert(MIN_ESCAPE_LENGTH > 9, "every escape fills the first word");
     static_assert(KEY_OFFSET >= 9 && KEY_OFFSET + 3 <= 17, "the key is taken from the second word");
     Index index{};
     index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
@@ -89,9 +93,12 @@ inline constexpr Index index = build();
 
 }  // namespace escape_index_detail
 
+// The slot's length and code come whether or not it matched, so that the
+// caller branches once, on found.
 struct EscapeMatch {
-    std::size_t length;  // bytes the escape spans; 0 when none starts here
-    unsigned char code;  // its Windows-1251 byte
+    bool found;          // whether an escape starts here
+    std::size_t length;  // bytes the escape spans, when found
+    unsigned char code;  // its Windows-1251 byte, when found
 };
 
 // The escape at start, whose first byte is a backslash; MAX_ESCAPE_LENGTH
@@ -101,10 +108,9 @@ inline EscapeMatch match_escape(const unsigned char* start)
     using namespace escape_index_detail;
     const std::uint64_t first = load_bytes(start + 1);
     const std::uint64_t second = load_bytes(start + 9);
-    const std::uint64_t key = (second >> (8 * (KEY_OFFSET - 9))) & 0xFFFFFF;
-    const Slot& slot = index.slots[slot_of(key, index.multiplier)];
-    const std::uint64_t differ = ((first ^ slot.text[0]) & slot.care[0]) | ((second ^ slot.text[1]) & slot.care[1]);
-    return differ == 0 ? EscapeMatch{slot.length, slot.code} : EscapeMatch{0, 0};
+    const Slot& slot = index.slots[slot_of(second & KEY_MASK, index.multiplier)];
+    const std::uint64_t differ = (first ^ slot.text[0]) | ((second ^ slot.text[1]) & slot.care);
+    return {differ == 0, slot.length, slot.code};
 }
 
 }  // namespace tavlon

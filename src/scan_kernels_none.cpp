@@ -8,4 +8,9 @@ FindEscapeStarts vector_scan_kernel(ScanKernel /*kernel*/)
     return nullptr;
 }
 
+ListEscapeStarts vector_starts_lister(ScanKernel /*kernel*/)
+{
+    return nullptr;
+}
+
 }  // namespace tavlon

@@ -46,7 +46,30 @@ namespace {
     }
 }
 
+// The lister with the bit count in one instruction, which nearly every
+// x86-64 processor has, and with AVX2 the trailing zeros too.
+[[gnu::target("popcnt")]] std::size_t list_escape_starts_popcnt(const std::uint64_t* masks, std::size_t count,
+                                                                std::uint16_t* offsets)
+{
+    return list_escape_starts(masks, count, offsets);
+}
+
+[[gnu::target("avx2,bmi,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
+                                                                       std::uint16_t* offsets)
+{
+    return list_escape_starts(masks, count, offsets);
+}
+
 }  // namespace
+
+ListEscapeStarts vector_starts_lister(ScanKernel kernel)
+{
+    if (kernel == ScanKernel::words || vector_scan_kernel(kernel) == nullptr || !__builtin_cpu_supports("popcnt")) {
+        return nullptr;
+    }
+    return kernel == ScanKernel::avx2 && __builtin_cpu_supports("bmi") ? list_escape_starts_avx2
+                                                                       : list_escape_starts_popcnt;
+}
 
 FindEscapeStarts vector_scan_kernel(ScanKernel kernel)
 {

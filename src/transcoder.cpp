@@ -73,11 +73,37 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     }
 }
 
+// Bytes a run before a listed escape is read and written in one piece.
+constexpr std::size_t RUN_REACH = 32;
+// How far out must lag in for that piece to spill only into the escape:
+// reached with the second escape replaced in a block.
+constexpr std::size_t WHOLE_MOVE_LAG = RUN_REACH - MIN_ESCAPE_LENGTH;
+static_assert(2 * (MIN_ESCAPE_LENGTH - 1) >= WHOLE_MOVE_LAG, "two escapes make the lag");
+
+// Moves count bytes from in down to out, at least WHOLE_MOVE_LAG bytes
+// below, ahead of an escape at in + count with RUN_REACH bytes of data from
+// in on. The first RUN_REACH bytes move as one piece, with no branch on the
+// run's length, as runs in Russian text are short.
+inline void move_run_lagging(unsigned char* out, const unsigned char* in, std::size_t count)
+{
+    constexpr std::size_t HALF = RUN_REACH / 2;  // two registers on every processor with 16-byte vectors
+    unsigned char low[HALF];
+    unsigned char high[HALF];
+    std::memcpy(low, in, HALF);
+    std::memcpy(high, in + HALF, HALF);
+    std::memcpy(out, low, HALF);
+    std::memcpy(out + HALF, high, HALF);
+    if (count > RUN_REACH) {
+        std::memmove(out + RUN_REACH, in + RUN_REACH, count - RUN_REACH);
+    }
+}
+
 }  // namespace
 
 // Stretches scanned per call of the kernel: one call per 4 KiB keeps the
 // call's cost out of sight and the masks in a few cache lines.
 constexpr std::size_t STRETCHES_PER_SCAN = 64;
+static_assert(STRETCHES_PER_SCAN * STRETCH <= 0x10000, "offsets in a scan fit 16 bits");
 
 BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool input_ended, ScanKernel kernel)
 {
@@ -97,27 +123,41 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         out += count;
         in = stop;
     };
-    // The same, for the bytes before an escape that is being replaced.
-    auto keep_until_escape = [&](const unsigned char* escape) {
-        const auto count = static_cast<std::size_t>(escape - in);
+    // Replaces the escape at slash, if one starts there (MAX_ESCAPE_LENGTH
+    // bytes from slash on must be data), moving the bytes before it with move.
+    auto replace_at = [&](const unsigned char* slash, auto move) {
+        const EscapeMatch match = match_escape(slash);
+        if (__builtin_expect(!match.found, 0)) {
+            return;
+        }
+        const auto count = static_cast<std::size_t>(slash - in);
+        move(count);
+        out += count;
+        *out++ = match.code;
+        in = slash + match.length;
+    };
+    auto move_over_escape = [&](std::size_t count) {
         if (out != in) {
             move_down_over_escape(out, in, count);
         }
-        out += count;
-        in = escape;
     };
     // Replaces the escapes at the starts flagged in the stretch, all at
     // least MAX_ESCAPE_LENGTH bytes before the end. No start lies inside an
     // escape already replaced: escapes hold no second backslash and I.
     auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
-            const unsigned char* slash = stretch + __builtin_ctzll(starts);
-            const EscapeMatch match = match_escape(slash);
-            if (match.length != 0) {
-                keep_until_escape(slash);
-                *out++ = match.code;
-                in = slash + match.length;
-            }
+            replace_at(stretch + __builtin_ctzll(starts), move_over_escape);
+        }
+    };
+    // The same for the listed starts, each with RUN_REACH bytes after it;
+    // once out lags far enough, with runs moved in one piece.
+    auto replace_listed_escapes = [&](const unsigned char* group, const std::uint16_t* offsets, std::size_t listed) {
+        std::size_t i = 0;
+        for (; i < listed && static_cast<std::size_t>(in - out) < WHOLE_MOVE_LAG; ++i) {
+            replace_at(group + offsets[i], move_over_escape);
+        }
+        for (; i < listed; ++i) {
+            replace_at(group + offsets[i], [&](std::size_t count) { move_run_lagging(out, in, count); });
         }
     };
     // The same for starts that may be nearer the end; false when the rest
@@ -131,7 +171,7 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
             }
             const EscapeMatch match = match_escape_near_end(slash, end);
             keep_until(slash);
-            if (match.length != 0) {
+            if (match.found) {
                 *out++ = match.code;
                 in = slash + match.length;
             } else if (!input_ended) {
@@ -149,16 +189,23 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     // buffer; the last, partial one is scanned byte by byte.
     FindEscapeStarts find = scan_kernel_function(kernel);
     if (find == nullptr) {
-        find = scan_kernel_function(ScanKernel::words);
+        kernel = ScanKernel::words;
+        find = scan_kernel_function(kernel);
     }
+    const ListEscapeStarts list = starts_lister(kernel);
     const std::size_t whole = length == 0 ? 0 : (length - 1) / STRETCH;
     // Stretches below far_from_end have no start near the end.
     const std::size_t far_from_end = length < MAX_ESCAPE_LENGTH ? 0 : (length - MAX_ESCAPE_LENGTH) / STRETCH;
+    // Stretches below roomy have RUN_REACH bytes after each start.
+    const std::size_t roomy = length < RUN_REACH ? 0 : (length - RUN_REACH) / STRETCH;
     std::uint64_t masks[STRETCHES_PER_SCAN];
+    std::uint16_t offsets[STRETCHES_PER_SCAN * MAX_STARTS_PER_STRETCH + STARTS_LISTED_AHEAD];
     for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
         const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
         find(buffer + first * STRETCH, count, masks);
-        for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t listed = first < roomy ? std::min(count, roomy - first) : 0;
+        replace_listed_escapes(buffer + first * STRETCH, offsets, list(masks, listed, offsets));
+        for (std::size_t i = listed; i < count; ++i) {
             const unsigned char* stretch = buffer + (first + i) * STRETCH;
             if (first + i < far_from_end) {
                 replace_escapes(stretch, masks[i]);

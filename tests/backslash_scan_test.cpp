@@ -81,6 +81,34 @@ TEST(BackslashScan, RandomTextInOneCall)
     }
 }
 
+// Each kernel's lister gives the flagged bits in order, however many a
+// stretch has: none, one in the top bit, more than are listed ahead.
+TEST(BackslashScan, ListersGiveEveryStartInOrder)
+{
+    std::mt19937_64 random(11);
+    constexpr std::size_t COUNT = 64;
+    std::vector<std::uint64_t> masks(COUNT);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<std::uint16_t> expected;
+        for (std::size_t i = 0; i < COUNT; ++i) {
+            const auto pick = random() % 4;
+            const std::uint64_t any = random() & random();
+            masks[i] = pick == 0 ? 0 : pick == 1 ? any | std::uint64_t{1} << 63 : any & 0x5555555555555555u;
+            for (std::size_t bit = 0; bit < STRETCH; ++bit) {
+                if ((masks[i] >> bit & 1) != 0) {
+                    expected.push_back(static_cast<std::uint16_t>(i * STRETCH + bit));
+                }
+            }
+        }
+        for (const ScanKernel kernel : kernels_here()) {
+            std::vector<std::uint16_t> offsets(COUNT * MAX_STARTS_PER_STRETCH + STARTS_LISTED_AHEAD);
+            const std::size_t listed = starts_lister(kernel)(masks.data(), COUNT, offsets.data());
+            offsets.resize(listed);
+            ASSERT_EQ(offsets, expected) << scan_kernel_name(kernel) << " trial " << trial;
+        }
+    }
+}
+
 // CI runs the whole suite once per kernel through TAVLON_KERNEL; this makes
 // sure the run really used the kernel it asked for.
 TEST(BackslashScan, EnvironmentChoosesTheKernel)

@@ -202,6 +202,31 @@ TEST(Transcoder, EveryScanKernelMatchesTheReferenceModel)
     }
 }
 
+// Runs between escapes are moved in halves up to a length and in one move
+// beyond it: every run length from none to well past that, after a false
+// start or a replaced escape, in every kernel.
+TEST(Transcoder, EveryRunLengthBetweenEscapes)
+{
+    std::string input;
+    for (std::size_t run = 0; run < 80; ++run) {
+        input += escape_texts[run % LETTER_COUNT];
+        for (std::size_t i = 0; i < run; ++i) {
+            input += static_cast<char>('a' + i % 26);
+        }
+        input += run % 3 == 0 ? "\\Ie" : "";
+    }
+    input += std::string(100, 'x');
+    const std::string expected = reference_convert(input);
+    for (const ScanKernel kernel : ALL_SCAN_KERNELS) {
+        if (scan_kernel_function(kernel) != nullptr) {
+            MemorySource source(input);
+            StringSink sink;
+            ASSERT_EQ(convert_stream(source, sink, kernel).status, ConvertStatus::ok);
+            EXPECT_EQ(sink.text, expected) << scan_kernel_name(kernel);
+        }
+    }
+}
+
 TEST(Transcoder, BlockHoldsBackWhatMayStillBecomeAnEscape)
 {
     std::string text = "ab\\IeC {\\cyr";
