@@ -13,4 +13,7 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1 </dev/null
-"$tests/run_ctest.sh" "$build" --output-on-failure --parallel 2 "$@"
+# A test whose Wine process dies at start (seen once in CI: failed in 10 ms
+# with no output, passing on every rerun) gets one more try; a real fault
+# fails both.
+"$tests/run_ctest.sh" "$build" --output-on-failure --parallel 2 --repeat until-pass:2 "$@"
