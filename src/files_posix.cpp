@@ -69,10 +69,11 @@ OpenResult open_standard_output(const struct stat& input)
 
 OpenResult open_input(const char* path)
 {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return failed(errno);
+    const OpenResult opened = open_for_reading(path);
+    if (opened.status != OpenStatus::ok) {
+        return opened;
     }
+    const int fd = opened.fd;
     struct stat status {};
     int error = 0;
     if (::fstat(fd, &status) != 0) {
