@@ -126,6 +126,9 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     // Replaces the escape at slash, if one starts there (MAX_ESCAPE_LENGTH
     // bytes from slash on must be data), moving the bytes before it with move.
     auto replace_at = [&](const unsigned char* slash, auto move) {
+        if (__builtin_expect(slash < in, 0)) {
+            return;  // inside what the last replacement took
+        }
         const EscapeMatch match = match_escape(slash);
         if (__builtin_expect(!match.found, 0)) {
             return;
@@ -142,8 +145,9 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         }
     };
     // Replaces the escapes at the starts flagged in the stretch, all at
-    // least MAX_ESCAPE_LENGTH bytes before the end. No start lies inside an
-    // escape already replaced: escapes hold no second backslash and I.
+    // least MAX_ESCAPE_LENGTH bytes before the end. A start the last
+    // replacement took in is passed over: the fuzzer found inputs where one
+    // lies there, for all that no escape holds a second backslash and I.
     auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             replace_at(stretch + __builtin_ctzll(starts), move_over_escape);
@@ -165,6 +169,9 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     auto replace_escapes_near_end = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             const unsigned char* slash = stretch + __builtin_ctzll(starts);
+            if (slash < in) {
+                continue;  // inside what the last replacement took
+            }
             if (static_cast<std::size_t>(end - slash) >= MAX_ESCAPE_LENGTH) {
                 replace_escapes(stretch, starts & -starts);
                 continue;
