@@ -46,8 +46,9 @@ static_assert(escapes_start_only_once(), "the scan flags a backslash and an I, o
 // words rather than by a call, the first two words always: once out lags
 // in it lags by at least MIN_ESCAPE_LENGTH - 1 bytes, as every escape
 // replaced shrinks by that much, so neither those words nor the last word
-// of a longer run spill past the escape, which has been matched and is
-// never read again.
+// of a longer run spill past the escape, which has been matched. A stretch
+// it runs into may be scanned afterwards: the caller drops what the scan
+// flags there.
 inline void move_down_over_escape(unsigned char* out, const unsigned char* in, std::size_t count)
 {
     constexpr std::size_t ALWAYS_MOVED = 2 * sizeof(std::uint64_t);
@@ -126,9 +127,6 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     // Replaces the escape at slash, if one starts there (MAX_ESCAPE_LENGTH
     // bytes from slash on must be data), moving the bytes before it with move.
     auto replace_at = [&](const unsigned char* slash, auto move) {
-        if (__builtin_expect(slash < in, 0)) {
-            return;  // inside what the last replacement took
-        }
         const EscapeMatch match = match_escape(slash);
         if (__builtin_expect(!match.found, 0)) {
             return;
@@ -145,9 +143,9 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         }
     };
     // Replaces the escapes at the starts flagged in the stretch, all at
-    // least MAX_ESCAPE_LENGTH bytes before the end. A start the last
-    // replacement took in is passed over: the fuzzer found inputs where one
-    // lies there, for all that no escape holds a second backslash and I.
+    // least MAX_ESCAPE_LENGTH bytes before the end. None lies before in:
+    // no escape holds a second backslash and I, and starts_from_in drops
+    // those a scan finds in bytes already written.
     auto replace_escapes = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             replace_at(stretch + __builtin_ctzll(starts), move_over_escape);
@@ -169,9 +167,6 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     auto replace_escapes_near_end = [&](const unsigned char* stretch, std::uint64_t starts) {
         for (; starts != 0; starts &= starts - 1) {
             const unsigned char* slash = stretch + __builtin_ctzll(starts);
-            if (slash < in) {
-                continue;  // inside what the last replacement took
-            }
             if (static_cast<std::size_t>(end - slash) >= MAX_ESCAPE_LENGTH) {
                 replace_escapes(stretch, starts & -starts);
                 continue;
@@ -187,6 +182,14 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
             }
         }
         return true;
+    };
+    // The starts from in on. A stretch scanned after an escape that runs
+    // into it was replaced (the first of a later scan, or the last, partial
+    // stretch) holds, below in, the words that the move before that escape
+    // wrote there, which may copy the next escape's backslash and I.
+    auto starts_from_in = [&](const unsigned char* stretch, std::uint64_t starts) {
+        const auto taken = in > stretch ? static_cast<unsigned>(in - stretch) : 0u;  // below MAX_ESCAPE_LENGTH
+        return starts & (~std::uint64_t{0} << taken);
     };
     auto held_back = [&] {
         return BlockResult{static_cast<std::size_t>(out - buffer), static_cast<std::size_t>(in - buffer)};
@@ -210,6 +213,7 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
         const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
         find(buffer + first * STRETCH, count, masks);
+        masks[0] = starts_from_in(buffer + first * STRETCH, masks[0]);
         const std::size_t listed = first < roomy ? std::min(count, roomy - first) : 0;
         replace_listed_escapes(buffer + first * STRETCH, offsets, list(masks, listed, offsets));
         for (std::size_t i = listed; i < count; ++i) {
@@ -222,7 +226,8 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
         }
     }
     const unsigned char* last = buffer + whole * STRETCH;
-    if (!replace_escapes_near_end(last, find_escape_starts_in_tail(last, static_cast<std::size_t>(end - last)))) {
+    const std::uint64_t tail_starts = find_escape_starts_in_tail(last, static_cast<std::size_t>(end - last));
+    if (!replace_escapes_near_end(last, starts_from_in(last, tail_starts))) {
         return held_back();
     }
     keep_until(end);

@@ -227,6 +227,32 @@ TEST(Transcoder, EveryRunLengthBetweenEscapes)
     }
 }
 
+// Output is written over the input, and the move before an escape writes
+// whole words into that escape. Where it runs into the last, partial stretch,
+// scanned afterwards, the start of the next escape copied there must not
+// count as a start: near the end it once made a move of negative size. Two
+// escapes, then a third cut short, ending at every offset.
+TEST(Transcoder, StartCopiedIntoTheLastStretch)
+{
+    const std::string escape = escape_texts[0];
+    for (const ScanKernel kernel : ALL_SCAN_KERNELS) {
+        if (scan_kernel_function(kernel) == nullptr) {
+            continue;
+        }
+        for (std::size_t offset = 0; offset < 2 * STRETCH; ++offset) {
+            for (std::size_t cut = 0; cut < escape.size(); ++cut) {
+                const std::string before = std::string(offset, 'x');
+                const std::string input = before + escape + escape + escape.substr(0, cut);
+                MemorySource source(input);
+                StringSink sink;
+                ASSERT_EQ(convert_stream(source, sink, kernel).status, ConvertStatus::ok);
+                ASSERT_EQ(sink.text, before + code(0) + code(0) + escape.substr(0, cut))
+                    << scan_kernel_name(kernel) << ", offset " << offset << ", cut " << cut;
+            }
+        }
+    }
+}
+
 TEST(Transcoder, BlockHoldsBackWhatMayStillBecomeAnEscape)
 {
     std::string text = "ab\\IeC {\\cyr";
