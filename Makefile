@@ -91,7 +91,7 @@ fuzz:
 	cmake --build build-fuzz --parallel $(JOBS) --target transcoder_fuzzer
 	mkdir -p build-fuzz/corpus
 	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+	    -dict=fuzz/escapes.dict -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
 
 # The suite built as 32-bit x86, run by the kernel itself, and as big-endian
 # s390x, run under qemu-user;
