@@ -1,7 +1,7 @@
 // Requests from outside to stop a run: on POSIX SIGTERM, SIGHUP and SIGINT
-// (a build tool stopping, a terminal closing, Ctrl-C); on Windows Ctrl-C,
-// Ctrl-Break and the console closing. Left alone they end the process at
-// once, leaving its work files behind.
+// (a build tool stopping, a terminal closing, Ctrl-C); on Windows Ctrl-C and
+// Ctrl-Break. Left alone they end the process at once, leaving its work
+// files behind.
 #pragma once
 
 namespace tavlon {

@@ -1,6 +1,6 @@
-// Windows has no signals but console events, told here as the signals a
-// POSIX system sends: Ctrl-C and Ctrl-Break as SIGINT, the console closing
-// (or the user logging off) as SIGTERM.
+// Windows has no signals but console events: Ctrl-C and Ctrl-Break are told
+// as SIGINT. Closing the console is left to Windows, which ends the process
+// whatever a handler answers, and which Wine cannot send to test.
 #include "stop_requests.h"
 
 #include <atomic>
@@ -20,25 +20,14 @@ void record(int signal)
     (void)first_request.compare_exchange_strong(none, signal);
 }
 
-// Runs in a thread of its own. Windows ends the process as soon as the
-// handler returns from a closing event, so it waits instead for the run to
-// clean up and end the process (or for Windows to lose patience).
+// Runs in a thread of its own.
 BOOL WINAPI record_stop(DWORD event)
 {
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         record(SIGINT);
         return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        record(SIGTERM);
-        ::Sleep(INFINITE);
-        return TRUE;
-    default:
-        return FALSE;
     }
+    return FALSE;
 }
 
 }  // namespace
@@ -62,7 +51,7 @@ int stop_requested()
 
 const char* signal_name(int signal)
 {
-    return signal == SIGINT ? "SIGINT" : "SIGTERM";
+    return signal == SIGINT ? "SIGINT" : "a signal";
 }
 
 // What Windows would have ended the process with.
