@@ -7,6 +7,7 @@
 
 #include "makeindex_options.h"
 #include "makeindex_run.h"
+#include "stop_requests.h"
 
 namespace {
 
@@ -80,6 +81,12 @@ int report(const tavlon::IndexRun& run)
         return fail(run.file, std::to_string(run.expected - run.accepted) + " of " + std::to_string(run.expected) +
                                   " entries lost: upmendex took only " + std::to_string(run.accepted) +
                                   kept(run.output_file));
+    case IndexFailure::stopped:
+        // Cleaned up: now ended as the signal would have ended it, as the
+        // build tool or shell that sent it expects.
+        (void)std::fprintf(stderr, "%s: stopped by signal %d (%s)%s\n", PROGRAM, run.code,
+                           tavlon::signal_name(run.code), kept(run.output_file).c_str());
+        return tavlon::end_as_stopped(run.code);
     case IndexFailure::none:
         break;
     }

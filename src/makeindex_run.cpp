@@ -8,6 +8,7 @@
 #include "files.h"
 #include "index_scan.h"
 #include "process.h"
+#include "stop_requests.h"
 
 namespace tavlon {
 
@@ -77,6 +78,13 @@ IndexRun failure(IndexFailure kind, const std::string& file, int error = 0)
     run.failure = kind;
     run.file = file;
     run.error = error;
+    return run;
+}
+
+IndexRun failure_with_code(IndexFailure kind, const std::string& file, int code)
+{
+    IndexRun run = failure(kind, file);
+    run.code = code;
     return run;
 }
 
@@ -212,18 +220,13 @@ IndexRun run_sorter(const std::vector<std::string>& arguments, const std::string
         return failure(IndexFailure::sorter_not_found, SORTER);
     case ProgramStatus::not_started:
         return failure(IndexFailure::sorter_not_started, SORTER, sorter.error);
-    case ProgramStatus::killed: {
-        IndexRun run = failure(IndexFailure::sorter_killed, SORTER);
-        run.code = sorter.exit_code;
-        return run;
-    }
+    case ProgramStatus::killed:
+        return failure_with_code(IndexFailure::sorter_killed, SORTER, sorter.exit_code);
     case ProgramStatus::exited:
         break;
     }
     if (sorter.exit_code != 0) {
-        IndexRun run = failure(IndexFailure::sorter_failed, missing_style);
-        run.code = sorter.exit_code;
-        return run;
+        return failure_with_code(IndexFailure::sorter_failed, missing_style, sorter.exit_code);
     }
     return {};
 }
@@ -241,9 +244,12 @@ public:
     IndexRun run();
 
 private:
-    IndexRun refuse_writing_over_inputs() const;
+    IndexRun steps();
+    IndexRun refuse_writing_over_inputs();
+    IndexRun scan();
     IndexRun prepare_work_folder();
-    IndexRun sort() const;
+    IndexRun sort();
+    IndexRun write_beside_outputs();
     IndexRun put_in_place();
     [[nodiscard]] std::string work_path(const std::string& name) const { return folder_ + "/" + name; }
 
@@ -260,6 +266,8 @@ private:
     std::vector<std::string> arguments_;  // the sorter's command line
     std::string sorted_name_;
     std::string log_name_;
+    std::string new_output_;  // the finished files beside their final names
+    std::string new_log_;
 };
 
 IndexJob::IndexJob(const IndexRequest& request) : request_(request)
@@ -280,24 +288,31 @@ IndexJob::IndexJob(const IndexRequest& request) : request_(request)
 
 IndexRun IndexJob::run()
 {
-    IndexRun run = refuse_writing_over_inputs();
-    if (!failed(run)) {
-        run = scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
-    }
-    if (!failed(run)) {
-        run = prepare_work_folder();
-    }
-    if (!failed(run)) {
-        run = sort();
-    }
-    if (!failed(run)) {
-        run = put_in_place();
-    }
+    IndexRun run = steps();
     run.output_file = output_;
     return run;
 }
 
-IndexRun IndexJob::refuse_writing_over_inputs() const
+// A request to stop is looked at before each step; once the files are
+// being put in place the run finishes. A step that failed after the request,
+// such as the sorter it was passed on to, failed because of it.
+IndexRun IndexJob::steps()
+{
+    using Step = IndexRun (IndexJob::*)();
+    for (const Step step : {&IndexJob::refuse_writing_over_inputs, &IndexJob::scan, &IndexJob::prepare_work_folder,
+                            &IndexJob::sort, &IndexJob::write_beside_outputs, &IndexJob::put_in_place}) {
+        if (const int signal = stop_requested(); signal != 0) {
+            return failure_with_code(IndexFailure::stopped, {}, signal);
+        }
+        if (IndexRun run = (this->*step)(); failed(run)) {
+            const int signal = stop_requested();
+            return signal != 0 ? failure_with_code(IndexFailure::stopped, {}, signal) : run;
+        }
+    }
+    return {};
+}
+
+IndexRun IndexJob::refuse_writing_over_inputs()
 {
     for (const std::string& target : {output_, log_}) {
         for (const std::string& input : indexes_) {
@@ -307,6 +322,11 @@ IndexRun IndexJob::refuse_writing_over_inputs() const
         }
     }
     return {};
+}
+
+IndexRun IndexJob::scan()
+{
+    return scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
 }
 
 // The style, the indexes in UTF-8 under their own names, so that the
@@ -358,7 +378,7 @@ IndexRun IndexJob::prepare_work_folder()
 }
 
 // Runs the sorter and checks in its log that it took every entry.
-IndexRun IndexJob::sort() const
+IndexRun IndexJob::sort()
 {
     if (IndexRun run = run_sorter(arguments_, folder_, missing_style_); failed(run)) {
         return run;
@@ -376,23 +396,24 @@ IndexRun IndexJob::sort() const
 }
 
 // The sorted index back in the document's form and the log, each written
-// beside its final name, then both renamed into place.
-IndexRun IndexJob::put_in_place()
+// beside its final name.
+IndexRun IndexJob::write_beside_outputs()
 {
     const Conversion from_sorter = scanned_.has_escapes ? Conversion::utf8_to_escapes : Conversion::copy;
-    std::string new_output;
-    std::string new_log;
-    if (IndexRun run = convert_beside(from_sorter, work_path(sorted_name_), output_, litter_, new_output);
+    if (IndexRun run = convert_beside(from_sorter, work_path(sorted_name_), output_, litter_, new_output_);
         failed(run)) {
         return run;
     }
-    if (IndexRun run = convert_beside(Conversion::copy, work_path(log_name_), log_, litter_, new_log); failed(run)) {
-        return run;
-    }
-    if (const int error = replace_file(new_output, output_); error != 0) {
+    return convert_beside(Conversion::copy, work_path(log_name_), log_, litter_, new_log_);
+}
+
+// Both renamed into place.
+IndexRun IndexJob::put_in_place()
+{
+    if (const int error = replace_file(new_output_, output_); error != 0) {
         return failure(IndexFailure::write_output, output_, error);
     }
-    if (const int error = replace_file(new_log, log_); error != 0) {
+    if (const int error = replace_file(new_log_, log_); error != 0) {
         return failure(IndexFailure::write_output, log_, error);
     }
     litter_.keep_files();
@@ -403,6 +424,7 @@ IndexRun IndexJob::put_in_place()
 
 IndexRun make_russian_index(const IndexRequest& request)
 {
+    const StopRequests stop_requests;  // outlives the job, whose end removes its work files
     IndexJob job(request);
     return job.run();
 }

@@ -26,6 +26,7 @@ enum class IndexFailure {
     sorter_failed,       // code: its exit status; file: a style not found here, if any
     sorter_killed,       // code: the signal
     entries_lost,        // file: the first .idx; expected and accepted counts (accepted -1: no count)
+    stopped,             // code: the signal that asked the run to stop; it cleaned up
 };
 
 struct IndexRun {
@@ -38,6 +39,8 @@ struct IndexRun {
     std::string output_file;  // the .ind written, or that would have been
 };
 
+// A request to stop (see stop_requests.h) ends the run at its next step,
+// after it has cleaned up; the caller then ends as stopped.
 [[nodiscard]] IndexRun make_russian_index(const IndexRequest& request);
 
 }  // namespace tavlon

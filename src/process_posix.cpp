@@ -1,4 +1,5 @@
 #include "process.h"
+#include "stop_requests_posix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -113,6 +114,9 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         return {ProgramStatus::not_started, 0, error};
+    }
+    if (const int wait_error = await_end_passing_stops_on(child); wait_error != 0) {
+        return {ProgramStatus::not_started, 0, wait_error};
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {

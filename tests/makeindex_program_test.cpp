@@ -1,5 +1,6 @@
 // tavlon-makeindex run as a user runs it, with the real upmendex.
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <functional>
@@ -221,8 +222,17 @@ TEST(Makeindex, StyleCases)
     }
 }
 
-// Every failure: one line naming the file concerned, status 1, and the
-// index, the previous .ind and .ilg as they were, with no litter.
+// A signal sent to tavlon-makeindex alone, as latexmk, TeXstudio, timeout
+// or a closing terminal send it, once a shell condition holds.
+struct Stop {
+    int signal = 0;
+    std::string once = "";
+    std::string then = "";  // a shell command run after the signal
+};
+
+// Every failure: one line naming the file concerned, status 1 (128 + the
+// signal when stopped by one), and the index, the previous .ind and .ilg as
+// they were, with no litter and no upmendex left running.
 struct Failure {
     const char* what;
     Names arguments;  // run in the folder that holds doc.idx
@@ -231,6 +241,7 @@ struct Failure {
     std::function<void(const TempFolder&)> setup = nullptr;
     std::string path_prefix = "";  // put before PATH
     bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
+    Stop stop = {};
 };
 
 // A stand-in for upmendex in bin/, running script.
@@ -241,6 +252,34 @@ std::function<void(const TempFolder&)> stand_in(const std::string& script)
         write_file(d.path("bin/upmendex"), "#!/bin/sh\n" + script + "\n");
         ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
     };
+}
+
+// A stand-in for upmendex in bin/ that runs until a signal ends it; it
+// writes its pid to bin/pid, and the number of the signal to bin/ended.
+void hanging_stand_in(const TempFolder& d)
+{
+    const std::string bin = d.path("bin");
+    stand_in("for signal in 1 2 15; do\n"
+             "    trap \"kill \\$! 2>/dev/null; echo $signal >'" + bin + "/ended'; exit 1\" $signal\n"
+             "done\n"
+             "echo $$ >'" + bin + "/pid'\n"
+             "sleep 10 & wait")(d);
+}
+
+const char* const UPMENDEX_RUNS = "test -s bin/pid";
+
+// One that sorts at once, but leaves the sorted index as a pipe that holds
+// tavlon-makeindex while it writes the .ind, until the test fills it; it
+// writes its pid to bin/sorter.
+void piping_stand_in(const TempFolder& d)
+{
+    stand_in("while [ $# -gt 0 ]; do\n"
+             "    case $1 in -o) sorted=$2 ;; -t) log=$2 ;; esac\n"
+             "    shift\n"
+             "done\n"
+             "mkfifo \"$sorted\"\n"
+             "echo '(6 entries accepted, 0 rejected).' >\"$log\"\n"
+             "echo $$ >'" + d.path("bin/sorter") + "'")(d);
 }
 
 const Failure FAILURES[] = {
@@ -272,6 +311,24 @@ const Failure FAILURES[] = {
     // Ctrl-C reaches the whole job: the sorter ends, tavlon-makeindex cleans up.
     {"interrupted", {"doc"}, "tavlon-makeindex: upmendex: killed by signal 2; doc.ind left as it was\n",
      UTF8_INDEX, stand_in("kill -INT $PPID $$\nsleep 5"), "bin"},
+    // Stopped from outside: the sorter is stopped too, and the run cleans up.
+    {"SIGTERM while upmendex runs", {"doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, hanging_stand_in,
+     "bin", false, {SIGTERM, UPMENDEX_RUNS}},
+    {"SIGHUP while upmendex runs", {"doc"},
+     "tavlon-makeindex: stopped by signal 1 (SIGHUP); doc.ind left as it was\n", UTF8_INDEX, hanging_stand_in,
+     "bin", false, {SIGHUP, UPMENDEX_RUNS}},
+    // The document's log as a pipe holds the run while it fills its work
+    // folder, until the signal has come.
+    {"SIGTERM before upmendex runs", {"-p", "any", "doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX,
+     [](const TempFolder& d) { ASSERT_EQ(::mkfifo(d.path("doc.log").c_str(), 0644), 0); }, "", false,
+     {SIGTERM, "ls -d .doc.ind.work-* >/dev/null 2>&1", "timeout 5 sh -c \"echo '[1]' >doc.log\""}},
+    {"SIGTERM after upmendex ran", {"doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, piping_stand_in,
+     "bin", false,
+     {SIGTERM, "test -s bin/sorter && ! kill -0 $(cat bin/sorter) 2>/dev/null",
+      "timeout 5 sh -c 'for sorted in .doc.ind.work-*/doc.ind; do echo sorted >$sorted; done'"}},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      [] {
          std::string index;
@@ -294,6 +351,33 @@ const Failure FAILURES[] = {
 void PrintTo(const Failure& failure, std::ostream* out)
 {
     *out << failure.what;
+}
+
+// The shell's end of the command: the program run as it is, or with the
+// stop sent once its condition holds (checked for at most ten seconds).
+std::string run_until(const Stop& stop)
+{
+    if (stop.signal == 0) {
+        return "exec \"$@\"";
+    }
+    return "\"$@\" & pid=$!\n"
+           "tries=0\n"
+           "until " + stop.once + " || [ $((tries += 1)) -gt 1000 ]; do sleep 0.01; done\n"
+           "kill -" + std::to_string(stop.signal) + " $pid\n" +
+           stop.then + "\n"
+           "wait $pid 2>/dev/null";  // the shell would say how it ended
+}
+
+// The stand-in ended by the signal that was passed on, and was waited for.
+void expect_stopped_stand_in(const TempFolder& dir, int signal)
+{
+    const pid_t sorter = std::stoi(read_file(dir.path("bin/pid")));
+    const bool left_running = ::kill(sorter, 0) == 0;
+    EXPECT_FALSE(left_running) << "upmendex left running";
+    if (left_running) {
+        (void)::kill(sorter, SIGKILL);
+    }
+    EXPECT_EQ(read_file(dir.path("bin/ended")), std::to_string(signal) + "\n");
 }
 
 class MakeindexFailure : public testing::TestWithParam<Failure> {};
@@ -330,12 +414,13 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
         const RunResult found = run_command({"sh", "-c", "command -v \"$0\"", command[0]});
         command[0] = found.out.substr(0, found.out.find('\n'));
     }
-    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift && exec \"$@\"", dir.root(), path});
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop),
+                                     dir.root(), path});
     if (failure.on_tiny_disk) {
         command = on_tiny_disk(dir, command);
     }
     const RunResult run = run_command(command);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, failure.stop.signal == 0 ? 1 : 128 + failure.stop.signal);
     EXPECT_EQ(run.out, "");
     // The sorter may say more before; the last line is ours.
     const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
@@ -344,6 +429,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     EXPECT_EQ(read_file(dir.path("doc.ind")), OLD_IND);
     EXPECT_EQ(read_file(dir.path("doc.ilg")), OLD_ILG);
     EXPECT_EQ(listing(dir.root()), before);
+    if (file_exists(dir.path("bin/pid"))) {
+        expect_stopped_stand_in(dir, failure.stop.signal);
+    }
 }
 
 std::string failure_name(const testing::TestParamInfo<Failure>& info)

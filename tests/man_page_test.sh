@@ -34,6 +34,7 @@ page=$(rendered "$man/tavlon-makeindex.1")
 for message in "is an input index; refusing to write over it" \
     "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)" \
     "failed (exit status " "no such style file here, and upmendex failed (exit status " "killed by signal " \
+    "stopped by signal " \
     " entries lost: upmendex took only " "left as it was" "log does not say how many entries it took" \
     "unknown option (usage: " "not supported: " "a value must follow"; do
     grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" || fail "tavlon-makeindex no longer says $message"

@@ -1,0 +1,63 @@
+// Windows has no signals but console events: Ctrl-C and Ctrl-Break are told
+// as SIGINT. Closing the console is left to Windows, which ends the process
+// whatever a handler answers, and which Wine cannot send to test.
+#include "stop_requests.h"
+
+#include <atomic>
+#include <csignal>
+
+#include "win32.h"
+
+namespace tavlon {
+
+namespace {
+
+std::atomic<int> first_request{0};
+
+void record(int signal)
+{
+    int none = 0;
+    (void)first_request.compare_exchange_strong(none, signal);
+}
+
+// Runs in a thread of its own.
+BOOL WINAPI record_stop(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        record(SIGINT);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+StopRequests::StopRequests()
+{
+    first_request = 0;
+    (void)::SetConsoleCtrlHandler(record_stop, TRUE);
+}
+
+StopRequests::~StopRequests()
+{
+    (void)::SetConsoleCtrlHandler(record_stop, FALSE);
+    first_request = 0;
+}
+
+int stop_requested()
+{
+    return first_request;
+}
+
+const char* signal_name(int signal)
+{
+    return signal == SIGINT ? "SIGINT" : "a signal";
+}
+
+// What Windows would have ended the process with.
+int end_as_stopped(int)
+{
+    return static_cast<int>(CONTROL_C_EXIT);
+}
+
+}  // namespace tavlon
