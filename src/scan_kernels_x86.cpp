@@ -54,10 +54,27 @@ namespace {
     return list_escape_starts(masks, count, offsets);
 }
 
+// As list_escape_starts, with tzcnt, which gives 64 for an empty mask: the
+// junk entries then need no top bit, and each takes four instructions.
 [[gnu::target("avx2,bmi,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
                                                                        std::uint16_t* offsets)
 {
-    return list_escape_starts(masks, count, offsets);
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t starts = masks[i];
+        const auto found = static_cast<std::size_t>(_mm_popcnt_u64(starts));
+        const auto base = static_cast<unsigned>(i * STRETCH);
+        for (std::size_t k = 0; k < STARTS_LISTED_AHEAD; ++k) {
+            offsets[listed + k] = static_cast<std::uint16_t>(base + _tzcnt_u64(starts));
+            starts = _blsr_u64(starts);
+        }
+        for (std::size_t k = STARTS_LISTED_AHEAD; starts != 0; ++k) {
+            offsets[listed + k] = static_cast<std::uint16_t>(base + _tzcnt_u64(starts));
+            starts = _blsr_u64(starts);
+        }
+        listed += found;
+    }
+    return listed;
 }
 
 }  // namespace
