@@ -67,14 +67,28 @@ inline constexpr std::size_t STARTS_LISTED_AHEAD = 6;
 // The most starts a stretch can have: a backslash and an I take two bytes.
 inline constexpr std::size_t MAX_STARTS_PER_STRETCH = STRETCH / 2;
 
+// The trailing zeros of a mask with one bit added on top, so that the count
+// is defined when the mask is empty: the entry it gives is then junk.
+struct TrailingZerosTopBit {
+    unsigned operator()(std::uint64_t mask) const
+    {
+        constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;
+        return static_cast<unsigned>(__builtin_ctzll(mask | TOP_BIT));
+    }
+};
+
 // Writes the offsets, from the first stretch, of the starts flagged in
 // masks[0, count), in order, and returns how many there are. The transcoder
 // then walks one list, not a loop per stretch whose end it mispredicts.
 // offsets must have room for count * MAX_STARTS_PER_STRETCH +
 // STARTS_LISTED_AHEAD entries; count * STRETCH must fit 16 bits.
-inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets)
+// trailing_zeros counts those of a mask that may be empty; it is a
+// parameter, and the lister always inlined, so that a kernel with an
+// instruction for it gets that instruction in its own code.
+template <typename TrailingZeros>
+[[gnu::always_inline]] inline std::size_t list_escape_starts_counting(const std::uint64_t* masks, std::size_t count,
+                                                                      std::uint16_t* offsets, TrailingZeros trailing_zeros)
 {
-    constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;  // keeps the count of zeros defined
     std::size_t listed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t starts = masks[i];
@@ -82,16 +96,22 @@ inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t co
         const std::size_t base = i * STRETCH;
         // Past the starts found these entries are junk, overwritten or never read.
         for (std::size_t k = 0; k < STARTS_LISTED_AHEAD; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts | TOP_BIT));
+            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros(starts));
             starts &= starts - 1;
         }
         for (std::size_t k = STARTS_LISTED_AHEAD; starts != 0; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts));
+            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros(starts));
             starts &= starts - 1;
         }
         listed += found;
     }
     return listed;
+}
+
+// The lister for any processor.
+inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets)
+{
+    return list_escape_starts_counting(masks, count, offsets, TrailingZerosTopBit{});
 }
 
 // The ways of scanning, fastest last. Each gives the same masks; which one

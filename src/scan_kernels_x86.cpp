@@ -54,40 +54,25 @@ namespace {
     return list_escape_starts(masks, count, offsets);
 }
 
-// The trailing zeros, 64 for an empty mask, without a branch. 32-bit x86
-// has tzcnt on 32 bits alone.
-[[gnu::target("bmi")]] inline unsigned trailing_zeros_or_64(std::uint64_t mask)
-{
+// tzcnt gives 64 for an empty mask, so no top bit is needed: four
+// instructions per entry. 32-bit x86 has it on 32 bits alone.
+struct TrailingZerosTzcnt {
+    [[gnu::target("bmi")]] unsigned operator()(std::uint64_t mask) const
+    {
 #if defined(__x86_64__)
-    return static_cast<unsigned>(_tzcnt_u64(mask));
+        return static_cast<unsigned>(_tzcnt_u64(mask));
 #else
-    const auto low = static_cast<std::uint32_t>(mask);
-    const unsigned high = 32 + _tzcnt_u32(static_cast<std::uint32_t>(mask >> 32));
-    return low != 0 ? _tzcnt_u32(low) : high;
+        const auto low = static_cast<std::uint32_t>(mask);
+        const unsigned high = 32 + _tzcnt_u32(static_cast<std::uint32_t>(mask >> 32));
+        return low != 0 ? _tzcnt_u32(low) : high;
 #endif
-}
+    }
+};
 
-// As list_escape_starts, with tzcnt, which gives 64 for an empty mask: the
-// junk entries then need no top bit, and each takes four instructions.
 [[gnu::target("avx2,bmi,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
                                                                        std::uint16_t* offsets)
 {
-    std::size_t listed = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t starts = masks[i];
-        const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
-        const auto base = static_cast<unsigned>(i * STRETCH);
-        for (std::size_t k = 0; k < STARTS_LISTED_AHEAD; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros_or_64(starts));
-            starts &= starts - 1;
-        }
-        for (std::size_t k = STARTS_LISTED_AHEAD; starts != 0; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros_or_64(starts));
-            starts &= starts - 1;
-        }
-        listed += found;
-    }
-    return listed;
+    return list_escape_starts_counting(masks, count, offsets, TrailingZerosTzcnt{});
 }
 
 }  // namespace
