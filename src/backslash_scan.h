@@ -61,11 +61,30 @@ inline std::uint64_t find_escape_starts_in_tail(const unsigned char* stretch, st
     return starts;
 }
 
-// Starts listed for every stretch before they are counted, so that a stretch
-// with few costs no branch; 64 bytes hold at most five escapes.
-inline constexpr std::size_t STARTS_LISTED_AHEAD = 6;
-// The most starts a stretch can have: a backslash and an I take two bytes.
-inline constexpr std::size_t MAX_STARTS_PER_STRETCH = STRETCH / 2;
+// An escape is longer than eight bytes and holds no second backslash and I,
+// so of the starts in any eight bytes aligned on the stretch only the last
+// can begin one: a lister lists that one alone.
+inline constexpr std::size_t MAX_STARTS_PER_STRETCH = STRETCH / 8;
+// Entries a lister may write past the last start it lists.
+inline constexpr std::size_t LISTED_PAST_THE_END = MAX_STARTS_PER_STRETCH;
+
+// The highest bit set in each byte of mask.
+inline std::uint64_t last_start_in_each_byte(std::uint64_t mask)
+{
+    constexpr std::uint64_t BELOW_TOP = EVERY_BYTE * 0x7F;
+    constexpr std::uint64_t BELOW_TOP_TWO = EVERY_BYTE * 0x3F;
+    constexpr std::uint64_t LOW_HALF = EVERY_BYTE * 0x0F;
+    std::uint64_t below = mask;  // each byte's highest bit and every bit under it
+    below |= (below >> 1) & BELOW_TOP;
+    below |= (below >> 2) & BELOW_TOP_TWO;
+    below |= (below >> 4) & LOW_HALF;
+    return below & ~((below >> 1) & BELOW_TOP);
+}
+
+// Escapes in a stretch listed before they are counted, so that a stretch
+// with few costs no branch: 64 bytes hold at most five.
+inline constexpr std::size_t STARTS_LISTED_AHEAD = 5;
+static_assert(STARTS_LISTED_AHEAD <= LISTED_PAST_THE_END, "the entries ahead fit the room past the end");
 
 // The trailing zeros of a mask with one bit added on top, so that the count
 // is defined when the mask is empty: the entry it gives is then junk.
@@ -77,11 +96,11 @@ struct TrailingZerosTopBit {
     }
 };
 
-// Writes the offsets, from the first stretch, of the starts flagged in
-// masks[0, count), in order, and returns how many there are. The transcoder
-// then walks one list, not a loop per stretch whose end it mispredicts.
-// offsets must have room for count * MAX_STARTS_PER_STRETCH +
-// STARTS_LISTED_AHEAD entries; count * STRETCH must fit 16 bits.
+// Writes the offsets, from the first stretch, of the last start in each
+// byte of masks[0, count), in order, and returns how many there are. The
+// transcoder then walks one list, not a loop per stretch whose end it
+// mispredicts. offsets must have room for count * MAX_STARTS_PER_STRETCH +
+// LISTED_PAST_THE_END entries; count * STRETCH must fit 16 bits.
 // trailing_zeros counts those of a mask that may be empty; it is a
 // parameter, and the lister always inlined, so that a kernel with an
 // instruction for it gets that instruction in its own code.
@@ -91,7 +110,7 @@ template <typename TrailingZeros>
 {
     std::size_t listed = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::uint64_t starts = masks[i];
+        std::uint64_t starts = last_start_in_each_byte(masks[i]);
         const auto found = static_cast<std::size_t>(__builtin_popcountll(starts));
         const std::size_t base = i * STRETCH;
         // Past the starts found these entries are junk, overwritten or never read.

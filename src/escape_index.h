@@ -1,6 +1,6 @@
-// The 64 escapes by three of their bytes, so that the transcoder checks a
+// The 64 escapes by four of their bytes, so that the transcoder checks a
 // candidate escape against the one entry it can be, in two word compares.
-// The three bytes are the last of the shortest escape, so lie inside every
+// The four bytes are the last of the shortest escape, so lie inside every
 // escape, and differ between any two (checked as the table is built).
 #pragma once
 
@@ -15,24 +15,26 @@ namespace tavlon {
 
 namespace escape_index_detail {
 
-constexpr std::size_t KEY_OFFSET = MIN_ESCAPE_LENGTH - 3;
+// The key: the four bytes from the escape's tenth on, the low half of the
+// transcoder's second word, taken with no mask.
+constexpr std::size_t KEY_OFFSET = 9;
+constexpr std::size_t KEY_LENGTH = 4;
 constexpr std::size_t SLOT_BITS = 9;
 constexpr std::size_t SLOT_COUNT = std::size_t{1} << SLOT_BITS;
 
 // An escape's bytes after its backslash, as two words, with the bytes past
 // its end masked off in the second (the first is always whole). An empty
 // slot wants bytes 0xFF after the backslash, where every candidate has an
-// I, or a zero past the end of the data. 32 bytes, so a slot is one shift away.
-struct alignas(32) Slot {
-    std::uint64_t text[2] = {~std::uint64_t{0}, 0};
-    std::uint64_t care = ~std::uint64_t{0};
-    std::uint8_t length = 0;
-    std::uint8_t code = 0;
-};
-
+// I, or a zero past the end of the data. Each field has an array of its
+// own, all in one object: a slot's fields are then one index register
+// and a constant displacement away, with no multiply for the slot's size.
 struct Index {
-    Slot slots[SLOT_COUNT];  // first, so a slot's address is one add from its offset
-    std::uint64_t multiplier = 0;
+    std::uint64_t first[SLOT_COUNT];
+    std::uint64_t second[SLOT_COUNT];
+    std::uint64_t care[SLOT_COUNT];
+    std::uint8_t length[SLOT_COUNT];
+    std::uint8_t code[SLOT_COUNT];
+    std::uint64_t multiplier;
 };
 
 constexpr std::size_t length_of(int k)
@@ -44,12 +46,9 @@ constexpr std::size_t length_of(int k)
     return length;
 }
 
-// The key bytes where they lie in the second word, not shifted down.
-constexpr std::uint64_t KEY_MASK = std::uint64_t{0xFFFFFF} << (8 * (KEY_OFFSET - 9));
-
 constexpr std::uint64_t key_of(int k)
 {
-    return pack_bytes(escape_texts[k] + KEY_OFFSET, 3) << (8 * (KEY_OFFSET - 9));
+    return pack_bytes(escape_texts[k] + KEY_OFFSET, KEY_LENGTH);
 }
 
 constexpr std::size_t slot_of(std::uint64_t key, std::uint64_t multiplier)
@@ -63,28 +62,26 @@ constexpr std::uint64_t low_bytes(std::size_t count)
     return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
 }
 
-constexpr Slot slot_for(int k)
-{
-    const std::size_t length = length_of(k);
-    const std::size_t after_slash = length - 1;
-    Slot slot;
-    slot.text[0] = pack_bytes(escape_texts[k] + 1, after_slash < 8 ? after_slash : 8);
-    slot.text[1] = after_slash > 8 ? pack_bytes(escape_texts[k] + 9, after_slash - 8) : 0;
-    slot.care = low_bytes(after_slash - 8);
-    slot.length = static_cast<std::uint8_t>(length);
-    slot.code = letter_codes[static_cast<std::size_t>(k)];
-    return slot;
-}
-
 constexpr Index build()
 {
     static_assert(MAX_ESCAPE_LENGTH <= 17, "an escape must fit its backslash and two words");
     static_assert(MIN_ESCAPE_LENGTH > 9, "every escape fills the first word");
-    static_assert(KEY_OFFSET >= 9 && KEY_OFFSET + 3 <= 17, "the key is taken from the second word");
+    static_assert(KEY_OFFSET == 9 && KEY_OFFSET + KEY_LENGTH <= MIN_ESCAPE_LENGTH,
+                  "the key is the low half of the second word, inside every escape");
     Index index{};
+    for (std::size_t slot = 0; slot < SLOT_COUNT; ++slot) {
+        index.first[slot] = ~std::uint64_t{0};
+        index.care[slot] = ~std::uint64_t{0};
+    }
     index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
     for (int k = 0; k < LETTER_COUNT; ++k) {
-        index.slots[slot_of(key_of(k), index.multiplier)] = slot_for(k);
+        const std::size_t slot = slot_of(key_of(k), index.multiplier);
+        const std::size_t after_slash = length_of(k) - 1;
+        index.first[slot] = pack_bytes(escape_texts[k] + 1, after_slash < 8 ? after_slash : 8);
+        index.second[slot] = after_slash > 8 ? pack_bytes(escape_texts[k] + 9, after_slash - 8) : 0;
+        index.care[slot] = low_bytes(after_slash - 8);
+        index.length[slot] = static_cast<std::uint8_t>(length_of(k));
+        index.code[slot] = letter_codes[static_cast<std::size_t>(k)];
     }
     return index;
 }
@@ -108,9 +105,9 @@ inline EscapeMatch match_escape(const unsigned char* start)
     using namespace escape_index_detail;
     const std::uint64_t first = load_bytes(start + 1);
     const std::uint64_t second = load_bytes(start + 9);
-    const Slot& slot = index.slots[slot_of(second & KEY_MASK, index.multiplier)];
-    const std::uint64_t differ = (first ^ slot.text[0]) | ((second ^ slot.text[1]) & slot.care);
-    return {differ == 0, slot.length, slot.code};
+    const std::size_t slot = slot_of(static_cast<std::uint32_t>(second), index.multiplier);
+    const std::uint64_t differ = (first ^ index.first[slot]) | ((second ^ index.second[slot]) & index.care[slot]);
+    return {differ == 0, index.length[slot], index.code[slot]};
 }
 
 }  // namespace tavlon

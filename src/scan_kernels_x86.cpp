@@ -54,25 +54,87 @@ namespace {
     return list_escape_starts(masks, count, offsets);
 }
 
-// tzcnt gives 64 for an empty mask, so no top bit is needed: four
-// instructions per entry. 32-bit x86 has it on 32 bits alone.
-struct TrailingZerosTzcnt {
-    [[gnu::target("bmi")]] unsigned operator()(std::uint64_t mask) const
-    {
-#if defined(__x86_64__)
-        return static_cast<unsigned>(_tzcnt_u64(mask));
-#else
-        const auto low = static_cast<std::uint32_t>(mask);
-        const unsigned high = 32 + _tzcnt_u32(static_cast<std::uint32_t>(mask >> 32));
-        return low != 0 ? _tzcnt_u32(low) : high;
-#endif
-    }
+// For each set of the eight bytes of a mask that are not zero, the indices
+// of those bytes in order, one per byte of an entry: the shuffle that packs
+// them together.
+struct ByteGathers {
+    std::uint64_t entries[256] = {};
 };
 
-[[gnu::target("avx2,bmi,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
-                                                                       std::uint16_t* offsets)
+constexpr ByteGathers make_byte_gathers()
 {
-    return list_escape_starts_counting(masks, count, offsets, TrailingZerosTzcnt{});
+    ByteGathers gathers;
+    for (unsigned set = 0; set < 256; ++set) {
+        unsigned placed = 0;
+        for (unsigned byte = 0; byte < 8; ++byte) {
+            if ((set >> byte & 1) != 0) {
+                gathers.entries[set] |= std::uint64_t{byte} << (8 * placed++);
+            }
+        }
+    }
+    return gathers;
+}
+
+constexpr ByteGathers byte_gathers = make_byte_gathers();
+
+// The offset within its stretch of the last start in each byte of the
+// masks in bytes, and the bytes that have one.
+struct LastStarts {
+    __m128i within;
+    unsigned set;
+};
+
+[[gnu::target("avx2")]] inline LastStarts last_starts_in(__m128i bytes)
+{
+    // The highest bit of a value of four bits (nothing for zero), and the
+    // same four places up. A byte's highest bit is in its high half
+    // whenever that is not zero, and the table gives 4 or more for it: the
+    // larger one wins.
+    const __m128i highest_in_low = _mm_setr_epi8(0, 0, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m128i highest_in_high = _mm_setr_epi8(0, 4, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7);
+    const __m128i byte_offsets = _mm_setr_epi8(0, 8, 16, 24, 32, 40, 48, 56, 0, 8, 16, 24, 32, 40, 48, 56);
+    const __m128i low_half = _mm_set1_epi8(0x0F);
+    const __m128i low = _mm_shuffle_epi8(highest_in_low, _mm_and_si128(bytes, low_half));
+    const __m128i high = _mm_shuffle_epi8(highest_in_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half));
+    const auto zero_bytes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return {_mm_add_epi8(_mm_max_epu8(low, high), byte_offsets), zero_bytes ^ 0xFFFFu};
+}
+
+// Writes eight entries at entry: the starts of the stretch whose bytes are
+// those of lasts from first on, each plus base, then junk. Returns how
+// many are starts.
+[[gnu::target("avx2,popcnt")]] inline std::size_t list_stretch(std::uint16_t* entry, LastStarts lasts, unsigned first,
+                                                               __m128i base)
+{
+    const unsigned set = lasts.set >> first & 0xFF;
+    const std::uint64_t gather = byte_gathers.entries[set] + EVERY_BYTE * first;
+    const __m128i packed =
+        _mm_shuffle_epi8(lasts.within, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&gather)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entry), _mm_add_epi16(_mm_cvtepu8_epi16(packed), base));
+    return static_cast<std::size_t>(__builtin_popcount(set));
+}
+
+// The lister in vector registers, with no loop over the bits: the last
+// starts are found for two masks at once, then packed a stretch at a time.
+[[gnu::target("avx2,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
+                                                                   std::uint16_t* offsets)
+{
+    std::size_t listed = 0;
+    __m128i base = _mm_setzero_si128();  // the stretch's offset, in every entry
+    const __m128i next_stretch = _mm_set1_epi16(STRETCH);
+    std::size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const LastStarts lasts = last_starts_in(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i)));
+        listed += list_stretch(offsets + listed, lasts, 0, base);
+        base = _mm_add_epi16(base, next_stretch);
+        listed += list_stretch(offsets + listed, lasts, 8, base);
+        base = _mm_add_epi16(base, next_stretch);
+    }
+    if (i < count) {
+        const LastStarts lasts = last_starts_in(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks + i)));
+        listed += list_stretch(offsets + listed, lasts, 0, base);
+    }
+    return listed;
 }
 
 }  // namespace
@@ -82,8 +144,7 @@ ListEscapeStarts vector_starts_lister(ScanKernel kernel)
     if (kernel == ScanKernel::words || vector_scan_kernel(kernel) == nullptr || !__builtin_cpu_supports("popcnt")) {
         return nullptr;
     }
-    return kernel == ScanKernel::avx2 && __builtin_cpu_supports("bmi") ? list_escape_starts_avx2
-                                                                       : list_escape_starts_popcnt;
+    return kernel == ScanKernel::avx2 ? list_escape_starts_avx2 : list_escape_starts_popcnt;
 }
 
 FindEscapeStarts vector_scan_kernel(ScanKernel kernel)

@@ -74,28 +74,44 @@ inline void move_down_over_escape(unsigned char* out, const unsigned char* in, s
     }
 }
 
-// Bytes a run before a listed escape is read and written in one piece.
+// Moves BYTES bytes, a multiple of 16, from in down to out, piece by piece
+// upwards: each piece is loaded before it is stored, and stored below the
+// next one's load, since out < in.
+template <std::size_t BYTES>
+inline void move_pieces(unsigned char* out, const unsigned char* in)
+{
+    constexpr std::size_t PIECE = 16;  // a register on every processor with vectors
+    static_assert(BYTES % PIECE == 0, "whole pieces");
+#pragma GCC unroll 32
+    for (std::size_t done = 0; done < BYTES; done += PIECE) {
+        unsigned char piece[PIECE];
+        std::memcpy(piece, in + done, PIECE);
+        std::memcpy(out + done, piece, PIECE);
+    }
+}
+
+// Bytes a run before a listed escape is read and written in one piece, with
+// no branch on its length, as runs in Russian text are short; and in a
+// second piece when it is longer, as runs in English text mostly are.
 constexpr std::size_t RUN_REACH = 32;
-// How far out must lag in for that piece to spill only into the escape:
-// reached with the second escape replaced in a block.
-constexpr std::size_t WHOLE_MOVE_LAG = RUN_REACH - MIN_ESCAPE_LENGTH;
-static_assert(2 * (MIN_ESCAPE_LENGTH - 1) >= WHOLE_MOVE_LAG, "two escapes make the lag");
+constexpr std::size_t LONG_RUN_REACH = 512;
+// How far out must lag in for those pieces to spill only into the escape:
+// reached with some 40 escapes replaced in a block.
+constexpr std::size_t WHOLE_MOVE_LAG = LONG_RUN_REACH - MIN_ESCAPE_LENGTH;
 
 // Moves count bytes from in down to out, at least WHOLE_MOVE_LAG bytes
-// below, ahead of an escape at in + count with RUN_REACH bytes of data from
-// in on. The first RUN_REACH bytes move as one piece, with no branch on the
-// run's length, as runs in Russian text are short.
+// below, ahead of an escape at in + count with LONG_RUN_REACH bytes of data
+// from the escape on. A run's length is one branch, mispredicted once per
+// run of English text; a call to memmove would add its own branches on the
+// length, and mispredict those too.
 inline void move_run_lagging(unsigned char* out, const unsigned char* in, std::size_t count)
 {
-    constexpr std::size_t HALF = RUN_REACH / 2;  // two registers on every processor with 16-byte vectors
-    unsigned char low[HALF];
-    unsigned char high[HALF];
-    std::memcpy(low, in, HALF);
-    std::memcpy(high, in + HALF, HALF);
-    std::memcpy(out, low, HALF);
-    std::memcpy(out + HALF, high, HALF);
+    move_pieces<RUN_REACH>(out, in);
     if (count > RUN_REACH) {
-        std::memmove(out + RUN_REACH, in + RUN_REACH, count - RUN_REACH);
+        move_pieces<LONG_RUN_REACH - RUN_REACH>(out + RUN_REACH, in + RUN_REACH);
+        if (count > LONG_RUN_REACH) {
+            std::memmove(out + LONG_RUN_REACH, in + LONG_RUN_REACH, count - LONG_RUN_REACH);
+        }
     }
 }
 
@@ -151,7 +167,7 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
             replace_at(stretch + __builtin_ctzll(starts), move_over_escape);
         }
     };
-    // The same for the listed starts, each with RUN_REACH bytes after it;
+    // The same for the listed starts, each with LONG_RUN_REACH bytes after it;
     // once out lags far enough, with runs moved in one piece.
     auto replace_listed_escapes = [&](const unsigned char* group, const std::uint16_t* offsets, std::size_t listed) {
         std::size_t i = 0;
@@ -206,10 +222,10 @@ BlockResult transcode_block(unsigned char* buffer, std::size_t length, bool inpu
     const std::size_t whole = length == 0 ? 0 : (length - 1) / STRETCH;
     // Stretches below far_from_end have no start near the end.
     const std::size_t far_from_end = length < MAX_ESCAPE_LENGTH ? 0 : (length - MAX_ESCAPE_LENGTH) / STRETCH;
-    // Stretches below roomy have RUN_REACH bytes after each start.
-    const std::size_t roomy = length < RUN_REACH ? 0 : (length - RUN_REACH) / STRETCH;
+    // Stretches below roomy have LONG_RUN_REACH bytes after each start.
+    const std::size_t roomy = length < LONG_RUN_REACH ? 0 : (length - LONG_RUN_REACH) / STRETCH;
     std::uint64_t masks[STRETCHES_PER_SCAN];
-    std::uint16_t offsets[STRETCHES_PER_SCAN * MAX_STARTS_PER_STRETCH + STARTS_LISTED_AHEAD];
+    std::uint16_t offsets[STRETCHES_PER_SCAN * MAX_STARTS_PER_STRETCH + LISTED_PAST_THE_END];
     for (std::size_t first = 0; first < whole; first += STRETCHES_PER_SCAN) {
         const std::size_t count = std::min(STRETCHES_PER_SCAN, whole - first);
         find(buffer + first * STRETCH, count, masks);

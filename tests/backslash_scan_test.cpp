@@ -81,9 +81,10 @@ TEST(BackslashScan, RandomTextInOneCall)
     }
 }
 
-// Each kernel's lister gives the flagged bits in order, however many a
-// stretch has: none, one in the top bit, more than are listed ahead.
-TEST(BackslashScan, ListersGiveEveryStartInOrder)
+// Each kernel's lister gives the last flagged bit of every byte, in order,
+// however the stretch is filled: nothing, the top bit, more than one bit a
+// byte, a bit in every byte.
+TEST(BackslashScan, ListersGiveTheLastStartOfEachByteInOrder)
 {
     std::mt19937_64 random(11);
     constexpr std::size_t COUNT = 64;
@@ -91,17 +92,23 @@ TEST(BackslashScan, ListersGiveEveryStartInOrder)
     for (int trial = 0; trial < 200; ++trial) {
         std::vector<std::uint16_t> expected;
         for (std::size_t i = 0; i < COUNT; ++i) {
-            const auto pick = random() % 4;
+            const auto pick = random() % 5;
             const std::uint64_t any = random() & random();
-            masks[i] = pick == 0 ? 0 : pick == 1 ? any | std::uint64_t{1} << 63 : any & 0x5555555555555555u;
-            for (std::size_t bit = 0; bit < STRETCH; ++bit) {
-                if ((masks[i] >> bit & 1) != 0) {
-                    expected.push_back(static_cast<std::uint16_t>(i * STRETCH + bit));
+            masks[i] = pick == 0   ? 0
+                       : pick == 1 ? any | std::uint64_t{1} << 63
+                       : pick == 2 ? any | EVERY_BYTE
+                                   : any & 0x5555555555555555u;
+            for (std::size_t byte = 0; byte < STRETCH / 8; ++byte) {
+                for (std::size_t bit = 8 * byte + 8; bit-- > 8 * byte;) {
+                    if ((masks[i] >> bit & 1) != 0) {
+                        expected.push_back(static_cast<std::uint16_t>(i * STRETCH + bit));
+                        break;
+                    }
                 }
             }
         }
         for (const ScanKernel kernel : kernels_here()) {
-            std::vector<std::uint16_t> offsets(COUNT * MAX_STARTS_PER_STRETCH + STARTS_LISTED_AHEAD);
+            std::vector<std::uint16_t> offsets(COUNT * MAX_STARTS_PER_STRETCH + LISTED_PAST_THE_END);
             const std::size_t listed = starts_lister(kernel)(masks.data(), COUNT, offsets.data());
             offsets.resize(listed);
             ASSERT_EQ(offsets, expected) << scan_kernel_name(kernel) << " trial " << trial;

@@ -1,6 +1,7 @@
 #include "transcoder.h"
 
 #include <cerrno>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -202,18 +203,28 @@ TEST(Transcoder, EveryScanKernelMatchesTheReferenceModel)
     }
 }
 
-// Runs between escapes are moved in halves up to a length and in one move
-// beyond it: every run length from none to well past that, after a false
-// start or a replaced escape, in every kernel.
+// Runs between escapes are moved in one short piece, in a long one beyond
+// that (512 bytes) and in a move past both: every run length from none to
+// past the short piece and around the long one, after a false start or a
+// replaced escape, in every kernel; twice, as the pieces are used only once
+// the output lags far enough.
 TEST(Transcoder, EveryRunLengthBetweenEscapes)
 {
+    std::vector<std::size_t> runs(80);
+    std::iota(runs.begin(), runs.end(), 0);
+    for (std::size_t run = 490; run < 530; ++run) {
+        runs.push_back(run);
+    }
+    runs.push_back(1500);
     std::string input;
-    for (std::size_t run = 0; run < 80; ++run) {
-        input += escape_texts[run % LETTER_COUNT];
-        for (std::size_t i = 0; i < run; ++i) {
-            input += static_cast<char>('a' + i % 26);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::size_t run : runs) {
+            input += escape_texts[run % LETTER_COUNT];
+            for (std::size_t i = 0; i < run; ++i) {
+                input += static_cast<char>('a' + i % 26);
+            }
+            input += run % 3 == 0 ? "\\Ie" : "";
         }
-        input += run % 3 == 0 ? "\\Ie" : "";
     }
     input += std::string(100, 'x');
     const std::string expected = reference_convert(input);
