@@ -46,8 +46,8 @@ namespace {
     }
 }
 
-// The lister with the bit count in one instruction, which nearly every
-// x86-64 processor has, and with AVX2 the trailing zeros too.
+// The lister with the bit count in one instruction, for the processors
+// that have that but not the table lister's shuffles.
 [[gnu::target("popcnt")]] std::size_t list_escape_starts_popcnt(const std::uint64_t* masks, std::size_t count,
                                                                 std::uint16_t* offsets)
 {
@@ -84,7 +84,7 @@ struct LastStarts {
     unsigned set;
 };
 
-[[gnu::target("avx2")]] inline LastStarts last_starts_in(__m128i bytes)
+[[gnu::target("sse4.1")]] inline LastStarts last_starts_in(__m128i bytes)
 {
     // The highest bit of a value of four bits (nothing for zero), and the
     // same four places up. A byte's highest bit is in its high half
@@ -103,7 +103,7 @@ struct LastStarts {
 // Writes eight entries at entry: the starts of the stretch whose bytes are
 // those of lasts from first on, each plus base, then junk. Returns how
 // many are starts.
-[[gnu::target("avx2,popcnt")]] inline std::size_t list_stretch(std::uint16_t* entry, LastStarts lasts, unsigned first,
+[[gnu::target("sse4.1,popcnt")]] inline std::size_t list_stretch(std::uint16_t* entry, LastStarts lasts, unsigned first,
                                                                __m128i base)
 {
     const unsigned set = lasts.set >> first & 0xFF;
@@ -116,7 +116,9 @@ struct LastStarts {
 
 // The lister in vector registers, with no loop over the bits: the last
 // starts are found for two masks at once, then packed a stretch at a time.
-[[gnu::target("avx2,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
+// Its shuffles came with SSSE3 and SSE4.1, which every processor with AVX2
+// and most with SSE2 alone have.
+[[gnu::target("sse4.1,popcnt"), gnu::always_inline]] inline std::size_t list_escape_starts_by_table(const std::uint64_t* masks, std::size_t count,
                                                                    std::uint16_t* offsets)
 {
     std::size_t listed = 0;
@@ -137,6 +139,20 @@ struct LastStarts {
     return listed;
 }
 
+// Compiled twice: with AVX2 the same code takes fewer instructions, as its
+// forms leave their sources in place.
+[[gnu::target("sse4.1,popcnt")]] std::size_t list_escape_starts_sse41(const std::uint64_t* masks, std::size_t count,
+                                                                      std::uint16_t* offsets)
+{
+    return list_escape_starts_by_table(masks, count, offsets);
+}
+
+[[gnu::target("avx2,popcnt")]] std::size_t list_escape_starts_avx2(const std::uint64_t* masks, std::size_t count,
+                                                                   std::uint16_t* offsets)
+{
+    return list_escape_starts_by_table(masks, count, offsets);
+}
+
 }  // namespace
 
 ListEscapeStarts vector_starts_lister(ScanKernel kernel)
@@ -144,7 +160,10 @@ ListEscapeStarts vector_starts_lister(ScanKernel kernel)
     if (kernel == ScanKernel::words || vector_scan_kernel(kernel) == nullptr || !__builtin_cpu_supports("popcnt")) {
         return nullptr;
     }
-    return kernel == ScanKernel::avx2 ? list_escape_starts_avx2 : list_escape_starts_popcnt;
+    if (kernel == ScanKernel::avx2) {
+        return list_escape_starts_avx2;
+    }
+    return __builtin_cpu_supports("sse4.1") ? list_escape_starts_sse41 : list_escape_starts_popcnt;
 }
 
 FindEscapeStarts vector_scan_kernel(ScanKernel kernel)
