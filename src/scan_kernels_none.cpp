@@ -1,5 +1,6 @@
 // Processors without vector kernels here scan in plain words.
 #include "backslash_scan.h"
+#include "block_transcoder.h"
 
 namespace tavlon {
 
@@ -9,6 +10,11 @@ FindEscapeStarts vector_scan_kernel(ScanKernel /*kernel*/)
 }
 
 ListEscapeStarts vector_starts_lister(ScanKernel /*kernel*/)
+{
+    return nullptr;
+}
+
+BlockTranscoder vector_block_transcoder(ScanKernel /*kernel*/)
 {
     return nullptr;
 }

@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include "block_transcoder.h"
+
 namespace tavlon {
 
 namespace {
@@ -153,7 +155,21 @@ struct LastStarts {
     return list_escape_starts_by_table(masks, count, offsets);
 }
 
+// The whole block in AVX2 code: runs move in 32-byte registers, and the
+// kernel and the lister are called directly.
+[[gnu::target("avx2,popcnt")]] BlockResult transcode_block_avx2(unsigned char* buffer, std::size_t length,
+                                                                bool input_ended)
+{
+    return transcode_block_in_pieces<Piece32>(buffer, length, input_ended, find_escape_starts_avx2,
+                                              list_escape_starts_avx2);
+}
+
 }  // namespace
+
+BlockTranscoder vector_block_transcoder(ScanKernel kernel)
+{
+    return kernel == ScanKernel::avx2 && vector_starts_lister(kernel) != nullptr ? transcode_block_avx2 : nullptr;
+}
 
 ListEscapeStarts vector_starts_lister(ScanKernel kernel)
 {
