@@ -328,7 +328,10 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, piping_stand_in,
      "bin", false,
      {SIGTERM, "test -s bin/sorter && ! kill -0 $(cat bin/sorter) 2>/dev/null",
-      "timeout 5 sh -c 'for sorted in .doc.ind.work-*/doc.ind; do echo sorted >$sorted; done'"}},
+      // The signal may also come before the output is opened, and the
+      // work folder be gone by now: then there is nothing to feed.
+      "timeout 5 sh -c 'for sorted in .doc.ind.work-*/doc.ind; do "
+      "if [ -p \"$sorted\" ]; then { echo sorted >\"$sorted\"; } 2>/dev/null; fi; done'"}},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      [] {
          std::string index;
