@@ -39,8 +39,8 @@ struct Piece32 {
     }
 };
 
-// Converts buffer[0, length) as transcode_block does, finding starts with
-// find and listing them with list.
+// Converts buffer[0, length) as transcode_block does, with a kernel of its
+// own built in.
 using BlockTranscoder = BlockResult (*)(unsigned char* buffer, std::size_t length, bool input_ended);
 
 // The block transcoder of a vector kernel compiled for its processor, or
@@ -66,6 +66,7 @@ constexpr bool escapes_start_only_once()
     return true;
 }
 static_assert(escapes_start_only_once(), "the scan flags a backslash and an I, once per escape");
+static_assert(MIN_ESCAPE_LENGTH > 8, "of the starts in eight bytes only the last can begin an escape, as listed");
 
 // The escape at start, which may lie within MAX_ESCAPE_LENGTH bytes of the
 // end of the data (transcoder.cpp has it, out of line, as it is rare).
@@ -151,6 +152,9 @@ static_assert(STRETCHES_PER_SCAN * STRETCH <= 0x10000, "offsets in a scan fit 16
 
 }  // namespace block_transcoder_detail
 
+// transcode_block with the given kernel and lister, moving runs in pieces
+// of the given kind. Always inlined, so that the function that uses it
+// decides the instructions its pieces compile to.
 template <typename Piece>
 [[gnu::always_inline]] inline BlockResult transcode_block_in_pieces(unsigned char* buffer, std::size_t length,
                                                                    bool input_ended, FindEscapeStarts find,
