@@ -86,28 +86,14 @@ inline std::uint64_t last_start_in_each_byte(std::uint64_t mask)
 inline constexpr std::size_t STARTS_LISTED_AHEAD = 5;
 static_assert(STARTS_LISTED_AHEAD <= LISTED_PAST_THE_END, "the entries ahead fit the room past the end");
 
-// The trailing zeros of a mask with one bit added on top, so that the count
-// is defined when the mask is empty: the entry it gives is then junk.
-struct TrailingZerosTopBit {
-    unsigned operator()(std::uint64_t mask) const
-    {
-        constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;
-        return static_cast<unsigned>(__builtin_ctzll(mask | TOP_BIT));
-    }
-};
-
 // Writes the offsets, from the first stretch, of the last start in each
 // byte of masks[0, count), in order, and returns how many there are. The
 // transcoder then walks one list, not a loop per stretch whose end it
 // mispredicts. offsets must have room for count * MAX_STARTS_PER_STRETCH +
 // LISTED_PAST_THE_END entries; count * STRETCH must fit 16 bits.
-// trailing_zeros counts those of a mask that may be empty; it is a
-// parameter, and the lister always inlined, so that a kernel with an
-// instruction for it gets that instruction in its own code.
-template <typename TrailingZeros>
-[[gnu::always_inline]] inline std::size_t list_escape_starts_counting(const std::uint64_t* masks, std::size_t count,
-                                                                      std::uint16_t* offsets, TrailingZeros trailing_zeros)
+inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets)
 {
+    constexpr std::uint64_t TOP_BIT = std::uint64_t{1} << 63;  // keeps the count of zeros defined
     std::size_t listed = 0;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint64_t starts = last_start_in_each_byte(masks[i]);
@@ -115,22 +101,16 @@ template <typename TrailingZeros>
         const std::size_t base = i * STRETCH;
         // Past the starts found these entries are junk, overwritten or never read.
         for (std::size_t k = 0; k < STARTS_LISTED_AHEAD; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros(starts));
+            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts | TOP_BIT));
             starts &= starts - 1;
         }
         for (std::size_t k = STARTS_LISTED_AHEAD; starts != 0; ++k) {
-            offsets[listed + k] = static_cast<std::uint16_t>(base + trailing_zeros(starts));
+            offsets[listed + k] = static_cast<std::uint16_t>(base + __builtin_ctzll(starts));
             starts &= starts - 1;
         }
         listed += found;
     }
     return listed;
-}
-
-// The lister for any processor.
-inline std::size_t list_escape_starts(const std::uint64_t* masks, std::size_t count, std::uint16_t* offsets)
-{
-    return list_escape_starts_counting(masks, count, offsets, TrailingZerosTopBit{});
 }
 
 // The ways of scanning, fastest last. Each gives the same masks; which one

@@ -15,21 +15,12 @@
 
 namespace tavlon {
 
-// A piece of 16 bytes: one register on every processor with vectors.
-struct Piece16 {
-    static constexpr std::size_t SIZE = 16;
-    [[gnu::always_inline]] static void move(unsigned char* out, const unsigned char* in)
-    {
-        unsigned char piece[SIZE];
-        std::memcpy(piece, in, SIZE);
-        std::memcpy(out, piece, SIZE);
-    }
-};
-
-// A piece of 32 bytes as one vector: one register in code compiled for AVX,
-// two elsewhere.
-struct Piece32 {
-    static constexpr std::size_t SIZE = 32;
+// A piece of SIZE bytes moved as one vector: 16 bytes are one register on
+// every processor with vectors, 32 bytes one register in code compiled for
+// AVX and two elsewhere.
+template <std::size_t BYTES>
+struct Piece {
+    static constexpr std::size_t SIZE = BYTES;
     typedef unsigned char Bytes __attribute__((vector_size(SIZE)));
     [[gnu::always_inline]] static void move(unsigned char* out, const unsigned char* in)
     {
@@ -38,6 +29,8 @@ struct Piece32 {
         std::memcpy(out, &piece, SIZE);
     }
 };
+using Piece16 = Piece<16>;
+using Piece32 = Piece<32>;
 
 // Converts buffer[0, length) as transcode_block does, with a kernel of its
 // own built in.

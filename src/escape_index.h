@@ -76,11 +76,12 @@ constexpr Index build()
     index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
     for (int k = 0; k < LETTER_COUNT; ++k) {
         const std::size_t slot = slot_of(key_of(k), index.multiplier);
-        const std::size_t after_slash = length_of(k) - 1;
+        const std::size_t length = length_of(k);
+        const std::size_t after_slash = length - 1;
         index.first[slot] = pack_bytes(escape_texts[k] + 1, after_slash < 8 ? after_slash : 8);
         index.second[slot] = after_slash > 8 ? pack_bytes(escape_texts[k] + 9, after_slash - 8) : 0;
         index.care[slot] = low_bytes(after_slash - 8);
-        index.length[slot] = static_cast<std::uint8_t>(length_of(k));
+        index.length[slot] = static_cast<std::uint8_t>(length);
         index.code[slot] = letter_codes[static_cast<std::size_t>(k)];
     }
     return index;

@@ -1,7 +1,5 @@
 #include "transcoder.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 
