@@ -183,6 +183,44 @@ ConvertResult convert_blocks(ByteSource& input, ByteSink& output)
     }
 }
 
+// Whether text is well-formed UTF-8: no stray trail byte, no form cut
+// short, too long, a surrogate or past U+10FFFF.
+bool is_utf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t trails = 0;
+        unsigned char low = 0x80;  // the bounds of the first trail byte
+        unsigned char high = 0xBF;
+        if (byte < 0x80) {
+            trails = 0;
+        } else if (byte >= 0xC2 && byte <= 0xDF) {
+            trails = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            trails = 2;
+            low = byte == 0xE0 ? 0xA0 : 0x80;
+            high = byte == 0xED ? 0x9F : 0xBF;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            trails = 3;
+            low = byte == 0xF0 ? 0x90 : 0x80;
+            high = byte == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (text.size() - i - 1 < trails) {
+            return false;
+        }
+        for (std::size_t t = 1; t <= trails; ++t) {
+            const auto trail = static_cast<unsigned char>(text[i + t]);
+            if (t == 1 ? trail < low || trail > high : !is_trail(trail)) {
+                return false;
+            }
+        }
+        i += 1 + trails;
+    }
+    return true;
+}
+
 }  // namespace
 
 int find_cyrillic_utf8(unsigned char lead, unsigned char trail)
@@ -206,6 +244,25 @@ int find_cyrillic_name(const unsigned char* name, std::size_t length)
         }
     }
     return -1;
+}
+
+std::string hide_8bit_bytes(std::string_view style)
+{
+    if (is_utf8(style)) {
+        return std::string(style);
+    }
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string hidden;
+    hidden.reserve(style.size());
+    for (const char c : style) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            hidden += c;
+        } else {
+            hidden += {'^', '^', HEX[byte >> 4], HEX[byte & 0xF]};
+        }
+    }
+    return hidden;
 }
 
 ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "byte_stream.h"
@@ -54,6 +55,15 @@ constexpr Utf8Letter cyrillic_utf8(int letter)
 // The letter whose name (the bytes between ESCAPE_HEAD and ESCAPE_TAIL) is
 // exactly name[0, length), or -1.
 [[nodiscard]] int find_cyrillic_name(const unsigned char* name, std::size_t length);
+
+// A style in an 8-bit encoding, say a heading in cp1251, is read by the
+// sorter as UTF-8: it drops some of the bytes, and passes pairs that read
+// as a letter's UTF-8 form (Р or С before a dash, a quote or an ellipsis),
+// which the sorted index would give back as that letter's escape. So in
+// text that is not UTF-8 every byte from 80 up is written as TeX's ^^xx,
+// which TeX reads as that very byte. UTF-8 text comes back as it is: its
+// letters are meant as letters.
+[[nodiscard]] std::string hide_8bit_bytes(std::string_view style);
 
 // Size of each of the two buffers the converters allocate once per call.
 inline constexpr std::size_t UTF8_CHUNK_SIZE = std::size_t{64} * 1024;

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <set>
+#include <string_view>
 #include <vector>
 
+#include "cyrillic_utf8.h"
 #include "file_conversion.h"
 #include "files.h"
 #include "index_scan.h"
@@ -174,14 +176,15 @@ IndexRun convert_beside(Conversion conversion, const std::string& from, const st
     return {};
 }
 
-IndexRun write_style(const std::string& path, const std::string& target)
+// A new work file holding text; a failure names the output it is all for.
+IndexRun write_work_file(const std::string& path, std::string_view text, const std::string& target)
 {
     const OpenResult created = create_new_file(path.c_str());
     if (created.status != OpenStatus::ok) {
         return failure(IndexFailure::write_output, target, created.error);
     }
     FileSink sink(created.fd);
-    const int error = sink.write(reinterpret_cast<const unsigned char*>(RUSSIAN_STYLE), sizeof RUSSIAN_STYLE - 1);
+    const int error = sink.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     const int close_error = close_file(created.fd);
     if (error != 0 || close_error != 0) {
         return failure(IndexFailure::write_output, target, error != 0 ? error : close_error);
@@ -248,6 +251,7 @@ private:
     IndexRun refuse_writing_over_inputs();
     IndexRun scan();
     IndexRun prepare_work_folder();
+    IndexRun pass_style(std::size_t i, std::set<std::string>& taken);
     IndexRun sort();
     IndexRun write_beside_outputs();
     IndexRun put_in_place();
@@ -342,7 +346,7 @@ IndexRun IndexJob::prepare_work_folder()
     litter_.set_folder(folder_);
     std::set<std::string> taken;
     const std::string style_name = work_name("tavlon-russian.ist", taken);
-    if (IndexRun run = write_style(work_path(style_name), output_); failed(run)) {
+    if (IndexRun run = write_work_file(work_path(style_name), RUSSIAN_STYLE, output_); failed(run)) {
         return run;
     }
     arguments_ = {SORTER};
@@ -352,8 +356,9 @@ IndexRun IndexJob::prepare_work_folder()
     arguments_.insert(arguments_.end(), request_.sorter_flags.begin(), request_.sorter_flags.end());
     arguments_.insert(arguments_.end(), {"-s", style_name});
     for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
-        arguments_.insert(arguments_.end(),
-                          {"-s", local_styles_[i].empty() ? request_.style_files[i] : local_styles_[i]});
+        if (IndexRun run = pass_style(i, taken); failed(run)) {
+            return run;
+        }
     }
     sorted_name_ = work_name(name_of(output_), taken);
     log_name_ = work_name(name_of(log_), taken);
@@ -374,6 +379,31 @@ IndexRun IndexJob::prepare_work_folder()
         const std::string work_log = work_path(without_extension(first_index) + ".log");
         return convert_to_work_file(Conversion::copy, base_ + ".log", work_log, output_);
     }
+    return {};
+}
+
+// The i-th style onto the sorter's command line. For an escaped index, a
+// style here in an 8-bit encoding goes as a work copy with its bytes from
+// 80 up hidden from the sorter (see hide_8bit_bytes). A style the
+// sorter looks up itself is one of TeX's, which keep to ASCII; one that
+// cannot be read is the sorter's to report.
+IndexRun IndexJob::pass_style(std::size_t i, std::set<std::string>& taken)
+{
+    const std::string& local = local_styles_[i];
+    std::string text;
+    std::string hidden;
+    if (!local.empty() && scanned_.has_escapes && read_small_file(local, text) == 0) {
+        hidden = hide_8bit_bytes(text);
+    }
+    if (hidden == text) {
+        arguments_.insert(arguments_.end(), {"-s", local.empty() ? request_.style_files[i] : local});
+        return {};
+    }
+    const std::string copy = work_name(name_of(local), taken);
+    if (IndexRun run = write_work_file(work_path(copy), hidden, output_); failed(run)) {
+        return run;
+    }
+    arguments_.insert(arguments_.end(), {"-s", copy});
     return {};
 }
 

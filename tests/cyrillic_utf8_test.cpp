@@ -237,5 +237,31 @@ TEST(CyrillicUtf8, WriteFailuresAreReported)
     }
 }
 
+// A style passes as it is when it is UTF-8, and with every byte from 80 up
+// as ^^xx when any of it is not.
+TEST(CyrillicUtf8, EightBitStylesHaveTheirHighBytesHidden)
+{
+    const struct {
+        const char* what;
+        std::string style;
+        std::string expected;
+    } cases[] = {
+        {"ASCII", "preamble \"\\\\begin{theindex}\\n\"\n", "preamble \"\\\\begin{theindex}\\n\"\n"},
+        {"UTF-8 letters and other forms", u8"Ж «ё» € 😀", u8"Ж «ё» € 😀"},
+        {"the highest forms", "\xED\x9F\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF", "\xED\x9F\xBF\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"cp1251: Р before a dash, quotes", "\xD0\x96 \xAB\xC0\xBB", "^^d0^^96 ^^ab^^c0^^bb"},
+        {"koi8-r", "\xF5\xCB\xC1\xDA\xC1\xD4\xC5\xCC\xD8 \xD0\xD1", "^^f5^^cb^^c1^^da^^c1^^d4^^c5^^cc^^d8 ^^d0^^d1"},
+        {"a UTF-8 letter, then a form cut at the end", "\xD0\x96\xD0", "^^d0^^96^^d0"},
+        {"a stray trail byte", "a\x85", "a^^85"},
+        {"an overlong form", "\xC0\x80", "^^c0^^80"},
+        {"a surrogate", "\xED\xA0\x80", "^^ed^^a0^^80"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "^^f4^^90^^80^^80"},
+        {"a three-byte form cut short", "\xE2\x82z", "^^e2^^82z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hide_8bit_bytes(c.style), c.expected) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tavlon

@@ -128,6 +128,32 @@ TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
     EXPECT_EQ(ind.find('\xD0'), std::string::npos) << ind;
 }
 
+// A style's own line reaches an escaped index as TeX reads it: a cp1251
+// line as its bytes, hidden from the sorter, and a UTF-8 line's letters as
+// escapes like the entries'.
+TEST(Makeindex, AStyleLineReachesAnEscapedIndexAsTeXReadsIt)
+{
+    REQUIRE_UPMENDEX();
+    const struct {
+        const char* what;
+        std::string line;
+        std::string expected;
+    } cases[] = {
+        {"cp1251", "\xD0\x96\xD1\x85 \xAB\xC0\xBB", "^^d0^^96^^d1^^85 ^^ab^^c0^^bb"},
+        {"UTF-8", u8"Ж «ё»", u8"\\IeC {\\CYRZH } «\\IeC {\\cyryo }»"},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), ESCAPED_INDEX);
+        write_file(dir.path("doc.ist"), "preamble \"\\\\item " + c.line + "\\n\"\n");
+        const RunResult run = run_command(makeindex_command({"-q", "-s", dir.path("doc.ist"), dir.path("doc")}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string ind = read_file(dir.path("doc.ind"));
+        EXPECT_EQ(ind.rfind("\\item " + c.expected + "\n", 0), 0U) << c.what << ": " << ind;
+        EXPECT_EQ(listing(dir.root()), (Names{"doc.idx", "doc.ilg", "doc.ind", "doc.ist"})) << c.what;
+    }
+}
+
 // The style cases: each runs on the UTF-8 index in a folder of its own.
 struct StyleCase {
     const char* what;
