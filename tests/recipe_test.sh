@@ -11,9 +11,7 @@ set -euo pipefail
 SOURCE_DIR=$1 build=$2 recipe=$3 document=$4
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 
-require_programs pdflatex pdftotext iconv
-kpsewhich t2aenc.def >/dev/null || lacking "LaTeX's Cyrillic support (package texlive-lang-cyrillic)"
-kpsewhich sfrm1000.pfb >/dev/null || lacking "Type 1 Cyrillic fonts (package cm-super)"
+require_cyrillic_latex
 name=диссертация
 case $recipe in
 plain) recipe_file=build-with-index.sh saved_as=build-with-index.sh command=(sh build-with-index.sh "$name") ;;

@@ -43,6 +43,14 @@ require_russian_locale_source() {
     [[ -e /usr/share/i18n/locales/ru_RU ]] || lacking "the ru_RU locale source (package locales)"
 }
 
+# pdflatex with LaTeX's Cyrillic support and Type 1 fonts, and pdftotext
+# and iconv to read what it set.
+require_cyrillic_latex() {
+    require_programs pdflatex pdftotext iconv
+    kpsewhich t2aenc.def >/dev/null || lacking "LaTeX's Cyrillic support (package texlive-lang-cyrillic)"
+    kpsewhich sfrm1000.pfb >/dev/null || lacking "Type 1 Cyrillic fonts (package cm-super)"
+}
+
 fail() {
     echo "FAILED: $*" >&2
     exit 1

@@ -8,9 +8,8 @@ set -euo pipefail
 SOURCE_DIR=$1 build=$2
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 
-require_programs pdflatex pdftotext iconv upmendex
-kpsewhich t2aenc.def >/dev/null || lacking "LaTeX's Cyrillic support (package texlive-lang-cyrillic)"
-kpsewhich sfrm1000.pfb >/dev/null || lacking "Type 1 Cyrillic fonts (package cm-super)"
+require_cyrillic_latex
+require_programs upmendex
 make_work_folder
 mkdir "$WORK/book"
 cd "$WORK/book"
