@@ -50,6 +50,25 @@ struct PathResult {
 // Removes the files in folder, then folder; failures leave litter only.
 void remove_folder(const std::string& folder);
 
+// Where an output named path goes. A regular file, or a name not there yet,
+// is replaced whole by renaming a finished file over it: through symbolic
+// links, the file they point to, so the links stay. A device, a pipe or
+// standard output is written where it stands.
+struct OutputTarget {
+    int error;         // 0, or why nothing can be put there (EISDIR for a folder)
+    bool in_place;     // written where it stands
+    std::string path;  // the file to replace, or the path to open
+};
+[[nodiscard]] OutputTarget resolve_output(const std::string& path);
+
+// Opens a device, a pipe or standard output for writing where it stands;
+// standard output's names give a copy of its descriptor, so a shell's >>
+// keeps appending.
+[[nodiscard]] OpenResult open_in_place(const std::string& path);
+
+// Whether path names anything at all, a dangling link included.
+[[nodiscard]] bool path_exists(const std::string& path);
+
 // Puts from in place of to in one step, replacing what to was.
 [[nodiscard]] int replace_file(const std::string& from, const std::string& to);
 

@@ -38,19 +38,8 @@ bool names_standard_output(const char* path)
     return false;
 }
 
-// Opening standard output's path again would start at offset 0 and empty the
-// file, losing what the shell put there before (a header, or the log that
-// `>>` appends to). Writing to a copy of the descriptor continues where it
-// stands, appending if it appends.
-OpenResult open_standard_output(const struct stat& input)
+OpenResult duplicate_standard_output()
 {
-    struct stat status {};
-    if (::fstat(STDOUT_FILENO, &status) != 0) {
-        return failed(errno);
-    }
-    if (same_regular_file(status, input)) {
-        return {OpenStatus::same_file, -1, 0};
-    }
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags < 0) {
         return failed(errno);
@@ -65,7 +54,78 @@ OpenResult open_standard_output(const struct stat& input)
     return {OpenStatus::ok, fd, 0};
 }
 
+// Opening standard output's path again would start at offset 0 and empty the
+// file, losing what the shell put there before (a header, or the log that
+// `>>` appends to). Writing to a copy of the descriptor continues where it
+// stands, appending if it appends.
+OpenResult open_standard_output(const struct stat& input)
+{
+    struct stat status {};
+    if (::fstat(STDOUT_FILENO, &status) != 0) {
+        return failed(errno);
+    }
+    if (same_regular_file(status, input)) {
+        return {OpenStatus::same_file, -1, 0};
+    }
+    return duplicate_standard_output();
+}
+
+constexpr int MAX_LINKS = 40;  // as the kernel allows in one path
+
 }  // namespace
+
+OutputTarget resolve_output(const std::string& path)
+{
+    if (names_standard_output(path.c_str())) {
+        return {0, true, path};
+    }
+    std::string at = path;
+    for (int links = 0; links <= MAX_LINKS; ++links) {
+        struct stat status {};
+        if (::lstat(at.c_str(), &status) != 0) {
+            return errno == ENOENT ? OutputTarget{0, false, at} : OutputTarget{errno, false, path};
+        }
+        if (S_ISDIR(status.st_mode)) {
+            return {EISDIR, false, path};
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return {0, !S_ISREG(status.st_mode), at};
+        }
+        struct stat pointed {};
+        if (::stat(at.c_str(), &pointed) == 0 && !S_ISREG(pointed.st_mode) && !S_ISDIR(pointed.st_mode)) {
+            return {0, true, path};  // a device or pipe, which /dev/fd's links may name without a path
+        }
+        char target[4096];
+        const ssize_t length = ::readlink(at.c_str(), target, sizeof target - 1);
+        if (length < 0) {
+            return {errno, false, path};
+        }
+        const std::string next(target, static_cast<std::size_t>(length));
+        if (next[0] == '/') {
+            at = next;
+        } else {
+            at = folder_of(at);
+            at += '/';
+            at += next;
+        }
+    }
+    return {ELOOP, false, path};
+}
+
+OpenResult open_in_place(const std::string& path)
+{
+    if (names_standard_output(path.c_str())) {
+        return duplicate_standard_output();
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
+}
+
+bool path_exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
 
 OpenResult open_input(const char* path)
 {

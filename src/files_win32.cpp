@@ -187,6 +187,36 @@ void remove_folder(const std::string& folder)
     (void)::RemoveDirectoryW(wide_folder.c_str());
 }
 
+// Devices (NUL, CON) and pipes are written where they stand; a symbolic
+// link is replaced as a file would be (they are rare on Windows, and need
+// rights to make).
+OutputTarget resolve_output(const std::string& path)
+{
+    const HANDLE handle = ::CreateFileW(wide_path(path).c_str(), 0, SHARE_ALL, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? OutputTarget{0, false, path}
+                                             : OutputTarget{errno_from(error), false, path};
+    }
+    const bool on_disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    ::CloseHandle(handle);
+    if (on_disk && is_directory(path)) {
+        return {EISDIR, false, path};
+    }
+    return {0, !on_disk, path};
+}
+
+OpenResult open_in_place(const std::string& path)
+{
+    return opened(open_handle(path, GENERIC_WRITE, OPEN_EXISTING), _O_WRONLY);
+}
+
+bool path_exists(const std::string& path)
+{
+    return ::GetFileAttributesW(wide_path(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 int replace_file(const std::string& from, const std::string& to)
 {
     return ::MoveFileExW(wide_path(from).c_str(), wide_path(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0

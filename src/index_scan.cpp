@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "letter_table.h"
+#include "style_file.h"
 
 namespace tavlon {
 
@@ -80,44 +81,7 @@ IndexScan scan_index(ByteSource& input, std::string_view keyword)
 
 std::string style_keyword(std::string_view style)
 {
-    std::string found;
-    constexpr std::string_view KEY = "keyword";
-    std::size_t line = 0;
-    while (line < style.size()) {
-        std::size_t end = style.find('\n', line);
-        if (end == std::string_view::npos) {
-            end = style.size();
-        }
-        std::string_view text = style.substr(line, end - line);
-        line = end + 1;
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-            text.remove_prefix(1);
-        }
-        if (text.substr(0, KEY.size()) != KEY) {
-            continue;
-        }
-        text.remove_prefix(KEY.size());
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-            text.remove_prefix(1);
-        }
-        if (text.empty() || text.front() != '"') {
-            continue;  // "keyword" was the start of another word, or malformed
-        }
-        std::string value;
-        std::size_t i = 1;
-        for (; i < text.size() && text[i] != '"'; ++i) {
-            if (text[i] == '\\' && i + 1 < text.size()) {
-                ++i;
-                value += text[i] == 'n' ? '\n' : text[i] == 't' ? '\t' : text[i];
-            } else {
-                value += text[i];
-            }
-        }
-        if (i < text.size()) {
-            found = value;  // the last setting counts, as in the sorting programs
-        }
-    }
-    return found;
+    return style_setting(style, "keyword").value_or("");
 }
 
 long accepted_entries(std::string_view log)
@@ -134,6 +98,100 @@ long accepted_entries(std::string_view log)
         }
     }
     return count;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '.')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+long number_at(std::string_view text)
+{
+    long number = 0;
+    for (const char c : text) {
+        if (std::isdigit(static_cast<unsigned char>(c)) == 0 || number > 100000000) {
+            break;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+// upmendex: "Warning: Missing second argument in doc.idx, line 2." (the
+// last one of the scan has "...done" right behind it).
+bool upmendex_fault(std::string_view line, LoggedFault& fault)
+{
+    std::size_t start = std::string_view::npos;
+    for (const std::string_view kind : {"Warning: ", "Error: "}) {
+        if (line.substr(0, kind.size()) == kind) {
+            start = kind.size();
+        }
+    }
+    const std::size_t at_line = line.rfind(", line ");
+    if (start == std::string_view::npos || at_line == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t in = line.rfind(" in ", at_line);
+    if (in == std::string_view::npos || in < start) {
+        return false;
+    }
+    fault.why = std::string(trimmed(line.substr(start, in - start)));
+    fault.file = std::string(line.substr(in + 4, at_line - in - 4));
+    fault.line = number_at(line.substr(at_line + 7));
+    return fault.line > 0;
+}
+
+// makeindex: "!! Input index error (file = doc.idx, line = 2):" and on the
+// next line "   -- Missing arguments -- need two (premature LFD)."
+bool makeindex_fault(std::string_view line, std::string_view next, LoggedFault& fault)
+{
+    constexpr std::string_view HEAD = "!! Input index error (file = ";
+    const std::size_t at_line = line.rfind(", line = ");
+    if (line.substr(0, HEAD.size()) != HEAD || at_line == std::string_view::npos || at_line < HEAD.size()) {
+        return false;
+    }
+    fault.file = std::string(line.substr(HEAD.size(), at_line - HEAD.size()));
+    fault.line = number_at(line.substr(at_line + 9));
+    std::string_view why = trimmed(next);
+    if (why.substr(0, 3) == "-- ") {
+        why.remove_prefix(3);
+    }
+    fault.why = std::string(why);
+    return fault.line > 0;
+}
+
+}  // namespace
+
+std::vector<LoggedFault> faults_in_log(std::string_view log)
+{
+    std::vector<LoggedFault> faults;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = log.size();
+        }
+        const std::string_view line = log.substr(start, end - start);
+        start = end + 1;
+        std::size_t next_end = log.find('\n', start);
+        if (next_end == std::string_view::npos) {
+            next_end = log.size();
+        }
+        const std::string_view next = start < log.size() ? log.substr(start, next_end - start) : std::string_view{};
+        LoggedFault fault;
+        if (upmendex_fault(line, fault) || makeindex_fault(line, next, fault)) {
+            faults.push_back(std::move(fault));
+        }
+    }
+    return faults;
 }
 
 }  // namespace tavlon

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_stream.h"
 
@@ -29,5 +30,17 @@ struct IndexScan {
 // The count in the sorting program's log line "N entries accepted", the last
 // one if there are several; -1 when there is none.
 [[nodiscard]] long accepted_entries(std::string_view log);
+
+// An input line that a sorting program's log blames.
+struct LoggedFault {
+    std::string file;  // as the log names it
+    long line = 0;
+    std::string why;  // in the program's words
+};
+
+// The lines the log blames, in its order: upmendex's "Warning: why in
+// FILE, line N." (or "Error: …") and makeindex's "!! Input index error
+// (file = FILE, line = N):" with the why on the next line.
+[[nodiscard]] std::vector<LoggedFault> faults_in_log(std::string_view log);
 
 }  // namespace tavlon

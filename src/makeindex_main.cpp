@@ -1,7 +1,6 @@
 // tavlon-makeindex: makeindex for Russian indexes. The front end: the only
 // place that prints and chooses the exit status.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,50 +46,24 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
     return EXIT_OK;
 }
 
-std::string kept(const std::string& output)
+// The sorter's report, unless -q asks for quiet and nothing failed that
+// the report alone explains; then the one line of a failure.
+int report(const tavlon::IndexRun& run, bool quiet)
 {
-    return "; " + output + " left as it was";
-}
-
-int report(const tavlon::IndexRun& run)
-{
-    using tavlon::IndexFailure;
-    switch (run.failure) {
-    case IndexFailure::open_index:
-    case IndexFailure::read_index:
-    case IndexFailure::write_output:
-    case IndexFailure::sorter_not_started:
-        return fail(run.file, std::strerror(run.error));
-    case IndexFailure::output_is_input:
-        return fail(run.file, "is an input index; refusing to write over it");
-    case IndexFailure::sorter_not_found:
-        return fail(run.file,
-                    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)");
-    case IndexFailure::sorter_failed:
-        if (!run.file.empty()) {
-            return fail(run.file, "no such style file here, and upmendex failed (exit status " +
-                                      std::to_string(run.code) + ")" + kept(run.output_file));
-        }
-        return fail(tavlon::SORTER, "failed (exit status " + std::to_string(run.code) + ")" + kept(run.output_file));
-    case IndexFailure::sorter_killed:
-        return fail(tavlon::SORTER, "killed by signal " + std::to_string(run.code) + kept(run.output_file));
-    case IndexFailure::entries_lost:
-        if (run.accepted < 0) {
-            return fail(run.file, "upmendex's log does not say how many entries it took" + kept(run.output_file));
-        }
-        return fail(run.file, std::to_string(run.expected - run.accepted) + " of " + std::to_string(run.expected) +
-                                  " entries lost: upmendex took only " + std::to_string(run.accepted) +
-                                  kept(run.output_file));
-    case IndexFailure::stopped:
-        // Cleaned up: now ended as the signal would have ended it, as the
-        // build tool or shell that sent it expects.
-        (void)std::fprintf(stderr, "%s: stopped by signal %d (%s)%s\n", PROGRAM, run.code,
-                           tavlon::signal_name(run.code), kept(run.output_file).c_str());
-        return tavlon::end_as_stopped(run.code);
-    case IndexFailure::none:
-        break;
+    if (!quiet || (run.failed && !run.explained && run.stop_signal == 0)) {
+        (void)std::fputs(run.messages.c_str(), stderr);
     }
-    return EXIT_OK;
+    if (!run.failed) {
+        return EXIT_OK;
+    }
+    if (run.subject.empty()) {
+        (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, run.reason.c_str());
+    } else {
+        (void)fail(run.subject, run.reason);
+    }
+    // Cleaned up: now ended as the signal would have ended it, as the build
+    // tool or shell that sent it expects.
+    return run.stop_signal != 0 ? tavlon::end_as_stopped(run.stop_signal) : EXIT_FAILED;
 }
 
 }  // namespace
@@ -106,5 +79,5 @@ int main(int argc, char** argv)
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }
-    return report(tavlon::make_russian_index(parsed.request));
+    return report(tavlon::make_russian_index(parsed.request), parsed.request.quiet);
 }

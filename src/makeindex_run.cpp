@@ -1,16 +1,19 @@
 #include "makeindex_run.h"
 
 #include <cerrno>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
 #include "cyrillic_utf8.h"
 #include "file_conversion.h"
 #include "files.h"
 #include "index_scan.h"
-#include "process.h"
 #include "stop_requests.h"
+#include "style_file.h"
 
 namespace tavlon {
 
@@ -28,13 +31,17 @@ std::string without_extension(const std::string& path)
     return has_extension(path) ? path.substr(0, path.rfind('.')) : path;
 }
 
-// As makeindex: the name as given if it is a file, else with .idx added.
+// As makeindex: the name as given if it is a file, else with .idx added;
+// a name with a dot of its own (thesis.v2) too, where that file is there.
 std::string index_path(const std::string& given)
 {
-    if (is_regular_file(given) || has_extension(given)) {
+    if (is_regular_file(given)) {
         return given;
     }
-    return given + ".idx";
+    if (!has_extension(given) || is_regular_file(given + ".idx")) {
+        return given + ".idx";
+    }
+    return given;
 }
 
 // A style named by a path that exists here is passed on made absolute, as
@@ -74,19 +81,24 @@ private:
     std::vector<std::string> files_;
 };
 
-IndexRun failure(IndexFailure kind, const std::string& file, int error = 0)
+IndexRun fail(const std::string& subject, const std::string& reason)
 {
     IndexRun run;
-    run.failure = kind;
-    run.file = file;
-    run.error = error;
+    run.failed = true;
+    run.subject = subject;
+    run.reason = reason;
     return run;
 }
 
-IndexRun failure_with_code(IndexFailure kind, const std::string& file, int code)
+IndexRun fail_errno(const std::string& subject, int error)
 {
-    IndexRun run = failure(kind, file);
-    run.code = code;
+    return fail(subject, std::strerror(error));
+}
+
+IndexRun stopped(int signal, const std::string& kept)
+{
+    IndexRun run = fail({}, "stopped by signal " + std::to_string(signal) + " (" + signal_name(signal) + ")" + kept);
+    run.stop_signal = signal;
     return run;
 }
 
@@ -100,13 +112,13 @@ IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string&
     for (const std::string& index : indexes) {
         const OpenResult opened = open_input(index.c_str());
         if (opened.status != OpenStatus::ok) {
-            return failure(IndexFailure::open_index, index, opened.error);
+            return fail_errno(index, opened.error);
         }
         FileSource source(opened.fd);
         const IndexScan scan = scan_index(source, keyword);
         (void)close_file(opened.fd);  // read only: nothing to lose
         if (scan.error != 0) {
-            return failure(IndexFailure::read_index, index, scan.error);
+            return fail_errno(index, scan.error);
         }
         scanned.entries += static_cast<long>(scan.entries);
         scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
@@ -136,43 +148,20 @@ IndexRun convert_to_work_file(Conversion conversion, const std::string& from, co
 {
     const OpenResult input = open_for_reading(from.c_str());
     if (input.status != OpenStatus::ok) {
-        return failure(IndexFailure::open_index, from, input.error);
+        return fail_errno(from, input.error);
     }
     const OpenResult created = create_new_file(to.c_str());
     if (created.status != OpenStatus::ok) {
         (void)close_file(input.fd);
-        return failure(IndexFailure::write_output, output, created.error);
+        return fail_errno(output, created.error);
     }
     const FileConversionResult result = convert_descriptors(conversion, input.fd, created.fd);
     if (result.failed == FileStep::read) {
-        return failure(IndexFailure::read_index, from, result.error);
+        return fail_errno(from, result.error);
     }
     if (result.failed != FileStep::done) {
-        return failure(IndexFailure::write_output, output, result.error);
+        return fail_errno(output, result.error);
     }
-    return {};
-}
-
-// The same into a new file beside target, which is added to litter.
-IndexRun convert_beside(Conversion conversion, const std::string& from, const std::string& target,
-                        Litter& litter, std::string& made)
-{
-    int fd = -1;
-    PathResult created = create_file_beside(target, fd);
-    if (created.error != 0) {
-        return failure(IndexFailure::write_output, target, created.error);
-    }
-    litter.add_file(created.path);
-    const OpenResult input = open_for_reading(from.c_str());
-    if (input.status != OpenStatus::ok) {
-        (void)close_file(fd);
-        return failure(IndexFailure::write_output, target, input.error);
-    }
-    const FileConversionResult result = convert_descriptors(conversion, input.fd, fd);
-    if (result.failed != FileStep::done) {
-        return failure(IndexFailure::write_output, target, result.error);
-    }
-    made = created.path;
     return {};
 }
 
@@ -181,13 +170,13 @@ IndexRun write_work_file(const std::string& path, std::string_view text, const s
 {
     const OpenResult created = create_new_file(path.c_str());
     if (created.status != OpenStatus::ok) {
-        return failure(IndexFailure::write_output, target, created.error);
+        return fail_errno(target, created.error);
     }
     FileSink sink(created.fd);
     const int error = sink.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     const int close_error = close_file(created.fd);
     if (error != 0 || close_error != 0) {
-        return failure(IndexFailure::write_output, target, error != 0 ? error : close_error);
+        return fail_errno(target, error != 0 ? error : close_error);
     }
     return {};
 }
@@ -214,30 +203,125 @@ std::string work_name(const std::string& wanted, std::set<std::string>& taken)
     return name;
 }
 
-IndexRun run_sorter(const std::vector<std::string>& arguments, const std::string& folder,
-                    const std::string& missing_style)
+std::string first_line(const std::string& text)
 {
-    const ProgramRun sorter = run_program(arguments, folder);
-    switch (sorter.status) {
-    case ProgramStatus::not_found:
-        return failure(IndexFailure::sorter_not_found, SORTER);
-    case ProgramStatus::not_started:
-        return failure(IndexFailure::sorter_not_started, SORTER, sorter.error);
-    case ProgramStatus::killed:
-        return failure_with_code(IndexFailure::sorter_killed, SORTER, sorter.exit_code);
-    case ProgramStatus::exited:
-        break;
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
     }
-    if (sorter.exit_code != 0) {
-        return failure_with_code(IndexFailure::sorter_failed, missing_style, sorter.exit_code);
+    return line;
+}
+
+// One finished file on its way to where the user wants it.
+struct Delivery {
+    std::string shown;       // the name the user gave
+    OutputTarget target;
+    Conversion conversion;
+    std::string from;        // the work file it is made from
+    std::string made;        // the finished file beside its target, to rename
+};
+
+// The same into a new file beside the delivery's target, added to litter.
+IndexRun write_beside(Delivery& delivery, Litter& litter)
+{
+    int fd = -1;
+    const PathResult created = create_file_beside(delivery.target.path, fd);
+    if (created.error != 0) {
+        return fail_errno(delivery.shown, created.error);
     }
+    litter.add_file(created.path);
+    const OpenResult input = open_for_reading(delivery.from.c_str());
+    if (input.status != OpenStatus::ok) {
+        (void)close_file(fd);
+        return fail_errno(delivery.shown, input.error);
+    }
+    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, fd);
+    if (result.failed != FileStep::done) {
+        return fail_errno(delivery.shown, result.error);
+    }
+    delivery.made = created.path;
     return {};
 }
 
-bool failed(const IndexRun& run)
+// Into a device, a pipe or standard output, where it stands.
+IndexRun write_in_place(const Delivery& delivery)
 {
-    return run.failure != IndexFailure::none;
+    const OpenResult input = open_for_reading(delivery.from.c_str());
+    if (input.status != OpenStatus::ok) {
+        return fail_errno(delivery.shown, input.error);
+    }
+    const OpenResult output = open_in_place(delivery.target.path);
+    if (output.status != OpenStatus::ok) {
+        (void)close_file(input.fd);
+        return fail_errno(delivery.shown, output.error);
+    }
+    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, output.fd);
+    return result.failed == FileStep::done ? IndexRun{} : fail_errno(delivery.shown, result.error);
 }
+
+// Every file is written before any is renamed into place, so that a
+// failure leaves each old one as it was; devices and pipes, which cannot
+// be taken back, are written just before the renames.
+IndexRun deliver(std::vector<Delivery>& deliveries, Litter& litter)
+{
+    for (Delivery& delivery : deliveries) {
+        if (!delivery.target.in_place) {
+            if (IndexRun run = write_beside(delivery, litter); run.failed) {
+                return run;
+            }
+        }
+    }
+    if (stop_requested() != 0) {
+        return fail({}, "stopped");  // the caller tells the user by which request
+    }
+    for (const Delivery& delivery : deliveries) {
+        if (delivery.target.in_place) {
+            if (IndexRun run = write_in_place(delivery); run.failed) {
+                return run;
+            }
+        }
+    }
+    for (const Delivery& delivery : deliveries) {
+        if (!delivery.target.in_place) {
+            if (const int error = replace_file(delivery.made, delivery.target.path); error != 0) {
+                return fail_errno(delivery.shown, error);
+            }
+        }
+    }
+    litter.keep_files();
+    return {};
+}
+
+// An absolute path with its "." parts taken out, to tell two names of one
+// file that is not there yet.
+std::string plain_absolute(const std::string& path)
+{
+    std::string plain = absolute_path(path);
+    for (std::size_t at = plain.find("/./"); at != std::string::npos; at = plain.find("/./")) {
+        plain.erase(at, 2);
+    }
+    for (std::size_t at = plain.find("//"); at != std::string::npos; at = plain.find("//")) {
+        plain.erase(at, 1);
+    }
+    return plain;
+}
+
+// Where the faults after the first are: "line 5", "lines 5, 8", or
+// "doc.idx:5, other.idx:2" where they are in more than one index.
+std::string also_at(const std::vector<LoggedFault>& faults, std::size_t listed)
+{
+    bool one_index = true;
+    for (const LoggedFault& fault : faults) {
+        one_index = one_index && fault.file == faults.front().file;
+    }
+    std::string where = one_index ? (faults.size() == 2 ? "line " : "lines ") : "";
+    for (std::size_t i = 1; i < faults.size() && i <= listed; ++i) {
+        where += (i > 1 ? ", " : "") + (one_index ? std::string() : faults[i].file + ":") + std::to_string(faults[i].line);
+    }
+    return faults.size() > listed + 1 ? where + ", …" : where;
+}
+
+constexpr std::size_t FAULTS_LISTED = 10;
 
 // One run, step by step. The work folder and any finished file not yet in
 // place go with the job however it ends.
@@ -248,30 +332,40 @@ public:
 
 private:
     IndexRun steps();
-    IndexRun refuse_writing_over_inputs();
+    IndexRun check_outputs();
     IndexRun scan();
     IndexRun prepare_work_folder();
     IndexRun pass_style(std::size_t i, std::set<std::string>& taken);
     IndexRun sort();
-    IndexRun write_beside_outputs();
+    IndexRun judge_sorter(int exit_code);
+    IndexRun report_faults(const std::vector<LoggedFault>& faults, long accepted);
+    IndexRun write_empty_index();
+    IndexRun read_style(std::size_t i, std::string& text);
     IndexRun put_in_place();
+    std::string put_log_in_place();
+    [[nodiscard]] std::string kept() const;
     [[nodiscard]] std::string work_path(const std::string& name) const { return folder_ + "/" + name; }
+    [[nodiscard]] Delivery output_delivery() const;
+    [[nodiscard]] Delivery log_delivery() const;
 
     const IndexRequest& request_;
     std::vector<std::string> indexes_;
     std::string base_;  // the first index without its extension
     std::string output_;
     std::string log_;
+    OutputTarget output_target_{};
+    OutputTarget log_target_{};
+    bool output_existed_ = false;
     std::vector<std::string> local_styles_;  // made absolute; empty where not found here
-    std::string missing_style_;              // the first style not found here
     Scanned scanned_;
     Litter litter_;
     std::string folder_;
     std::vector<std::string> arguments_;  // the sorter's command line
+    std::map<std::string, std::string> index_of_work_name_;
     std::string sorted_name_;
     std::string log_name_;
-    std::string new_output_;  // the finished files beside their final names
-    std::string new_log_;
+    std::string report_name_;  // what the sorter says, caught here
+    std::string messages_;
 };
 
 IndexJob::IndexJob(const IndexRequest& request) : request_(request)
@@ -282,19 +376,22 @@ IndexJob::IndexJob(const IndexRequest& request) : request_(request)
     base_ = without_extension(indexes_.front());
     output_ = request.output_file.empty() ? base_ + ".ind" : request.output_file;
     log_ = request.log_file.empty() ? base_ + ".ilg" : request.log_file;
+    output_existed_ = path_exists(output_);
     for (const std::string& style : request.style_files) {
         local_styles_.push_back(local_style(style));
-        if (local_styles_.back().empty() && missing_style_.empty()) {
-            missing_style_ = style;
-        }
     }
 }
 
 IndexRun IndexJob::run()
 {
     IndexRun run = steps();
-    run.output_file = output_;
+    run.messages = messages_;
     return run;
+}
+
+std::string IndexJob::kept() const
+{
+    return output_existed_ ? "; " + output_ + " left as it was" : "; no .ind written";
 }
 
 // A request to stop is looked at before each step; once the files are
@@ -303,27 +400,42 @@ IndexRun IndexJob::run()
 IndexRun IndexJob::steps()
 {
     using Step = IndexRun (IndexJob::*)();
-    for (const Step step : {&IndexJob::refuse_writing_over_inputs, &IndexJob::scan, &IndexJob::prepare_work_folder,
-                            &IndexJob::sort, &IndexJob::write_beside_outputs, &IndexJob::put_in_place}) {
+    for (const Step step : {&IndexJob::check_outputs, &IndexJob::scan, &IndexJob::prepare_work_folder,
+                            &IndexJob::sort, &IndexJob::put_in_place}) {
         if (const int signal = stop_requested(); signal != 0) {
-            return failure_with_code(IndexFailure::stopped, {}, signal);
+            return stopped(signal, kept());
         }
-        if (IndexRun run = (this->*step)(); failed(run)) {
+        if (IndexRun run = (this->*step)(); run.failed) {
             const int signal = stop_requested();
-            return signal != 0 ? failure_with_code(IndexFailure::stopped, {}, signal) : run;
+            return signal != 0 ? stopped(signal, kept()) : run;
         }
     }
     return {};
 }
 
-IndexRun IndexJob::refuse_writing_over_inputs()
+// Nothing is written over an index, nor the index and its log into one
+// file, nor into a folder; all known before anything is written.
+IndexRun IndexJob::check_outputs()
 {
     for (const std::string& target : {output_, log_}) {
         for (const std::string& input : indexes_) {
             if (same_file(target, input)) {
-                return failure(IndexFailure::output_is_input, target);
+                return fail(target, "is an input index; refusing to write over it");
             }
         }
+    }
+    output_target_ = resolve_output(output_);
+    if (output_target_.error != 0) {
+        return fail_errno(output_, output_target_.error);
+    }
+    log_target_ = resolve_output(log_);
+    if (log_target_.error != 0) {
+        return fail_errno(log_, log_target_.error);
+    }
+    const bool replaced_both = !output_target_.in_place && !log_target_.in_place;
+    if (replaced_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
+                          same_file(output_target_.path, log_target_.path))) {
+        return fail(log_, "named both as the index and as its log; refusing to write both to one file");
     }
     return {};
 }
@@ -335,18 +447,22 @@ IndexRun IndexJob::scan()
 
 // The style, the indexes in UTF-8 under their own names, so that the
 // sorter's messages and log speak of the user's files, and the sorter's
-// command line to run there.
+// command line to run there. The folder lies beside the first output that
+// is a file, or else beside the index.
 IndexRun IndexJob::prepare_work_folder()
 {
-    const PathResult made = make_folder_beside(output_);
+    const bool beside_output = !output_target_.in_place;
+    const bool beside_log = !beside_output && !log_target_.in_place;
+    const std::string& beside = beside_output ? output_target_.path : beside_log ? log_target_.path : indexes_.front();
+    const PathResult made = make_folder_beside(beside);
     if (made.error != 0) {
-        return failure(IndexFailure::write_output, output_, made.error);
+        return fail_errno(beside_log ? log_ : output_, made.error);
     }
     folder_ = made.path;
     litter_.set_folder(folder_);
     std::set<std::string> taken;
-    const std::string style_name = work_name("tavlon-russian.ist", taken);
-    if (IndexRun run = write_work_file(work_path(style_name), RUSSIAN_STYLE, output_); failed(run)) {
+    const std::string style_name = work_name(RUSSIAN_STYLE_NAME, taken);
+    if (IndexRun run = write_work_file(work_path(style_name), RUSSIAN_STYLE, output_); run.failed) {
         return run;
     }
     arguments_ = {SORTER};
@@ -356,21 +472,23 @@ IndexRun IndexJob::prepare_work_folder()
     arguments_.insert(arguments_.end(), request_.sorter_flags.begin(), request_.sorter_flags.end());
     arguments_.insert(arguments_.end(), {"-s", style_name});
     for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
-        if (IndexRun run = pass_style(i, taken); failed(run)) {
+        if (IndexRun run = pass_style(i, taken); run.failed) {
             return run;
         }
     }
     sorted_name_ = work_name(name_of(output_), taken);
     log_name_ = work_name(name_of(log_), taken);
+    report_name_ = work_name("sorter-report.txt", taken);
     arguments_.insert(arguments_.end(), {"-o", sorted_name_, "-t", log_name_, "--"});
 
     const Conversion to_sorter = scanned_.has_escapes ? Conversion::escapes_to_utf8 : Conversion::copy;
     for (const std::string& index : indexes_) {
         const std::string name = work_name(name_of(index), taken);
-        if (IndexRun run = convert_to_work_file(to_sorter, index, work_path(name), output_); failed(run)) {
+        if (IndexRun run = convert_to_work_file(to_sorter, index, work_path(name), output_); run.failed) {
             return run;
         }
         arguments_.push_back(name);
+        index_of_work_name_.emplace(name, index);
     }
     // -p any, odd or even: the sorter reads the document's last page from
     // its LaTeX log, which it looks for beside the first index.
@@ -400,54 +518,177 @@ IndexRun IndexJob::pass_style(std::size_t i, std::set<std::string>& taken)
         return {};
     }
     const std::string copy = work_name(name_of(local), taken);
-    if (IndexRun run = write_work_file(work_path(copy), hidden, output_); failed(run)) {
+    if (IndexRun run = write_work_file(work_path(copy), hidden, output_); run.failed) {
         return run;
     }
     arguments_.insert(arguments_.end(), {"-s", copy});
     return {};
 }
 
-// Runs the sorter and checks in its log that it took every entry.
+// Runs the sorter, catching what it says, and checks in its log that it
+// took every entry. The sorter refuses an index with no entries, which
+// makeindex takes: that one is written here.
 IndexRun IndexJob::sort()
 {
-    if (IndexRun run = run_sorter(arguments_, folder_, missing_style_); failed(run)) {
-        return run;
+    if (scanned_.entries == 0) {
+        return write_empty_index();
     }
+    const std::string report = work_path(report_name_);
+    const ProgramRun sorter = run_program(arguments_, folder_, report);
+    (void)read_small_file(report, messages_);  // nothing caught: nothing to show
+    switch (sorter.status) {
+    case ProgramStatus::not_found:
+        return fail(SORTER,
+                    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)");
+    case ProgramStatus::not_started:
+        return fail_errno(SORTER, sorter.error);
+    case ProgramStatus::killed:
+        return fail(SORTER, "killed by signal " + std::to_string(sorter.exit_code) + kept());
+    case ProgramStatus::exited:
+        break;
+    }
+    return judge_sorter(sorter.exit_code);
+}
+
+// What the sorter's status, report and log say. Where it failed, its log
+// goes in place so that the user can read why.
+IndexRun IndexJob::judge_sorter(int exit_code)
+{
     std::string log_text;
     (void)read_small_file(work_path(log_name_), log_text);  // no log: no count, a failure below
     const long accepted = accepted_entries(log_text);
-    if (accepted < scanned_.entries) {
-        IndexRun run = failure(IndexFailure::entries_lost, indexes_.front());
-        run.expected = scanned_.entries;
-        run.accepted = accepted;
-        return run;
+    std::vector<LoggedFault> faults;
+    for (LoggedFault& fault : faults_in_log(log_text)) {
+        if (const auto index = index_of_work_name_.find(fault.file); index != index_of_work_name_.end()) {
+            fault.file = index->second;
+            faults.push_back(std::move(fault));
+        }
     }
-    return {};
+    if (exit_code == 0 && accepted >= scanned_.entries) {
+        return {};
+    }
+    if (!faults.empty()) {
+        return report_faults(faults, accepted);
+    }
+    if (exit_code != 0) {
+        for (const std::string& style : request_.style_files) {
+            if (messages_.find(style + " does not exist.") != std::string::npos) {
+                IndexRun run = fail(style, "no such style file, here or in TeX's folders" + kept());
+                run.explained = true;
+                return run;
+            }
+        }
+    }
+    const std::string see_log = put_log_in_place();
+    if (exit_code != 0) {
+        return fail(SORTER, "failed (exit status " + std::to_string(exit_code) + ")" + see_log + kept());
+    }
+    if (accepted < 0) {
+        return fail(indexes_.front(), "upmendex's log does not say how many entries it took" + see_log + kept());
+    }
+    return fail(indexes_.front(), std::to_string(scanned_.entries - accepted) + " of " +
+                                      std::to_string(scanned_.entries) + " entries lost: upmendex took only " +
+                                      std::to_string(accepted) + see_log + kept());
 }
 
-// The sorted index back in the document's form and the log, each written
-// beside its final name.
-IndexRun IndexJob::write_beside_outputs()
+// "doc.idx:3: Incomplete first argument (also lines 5, 8); 3 of 9 entries
+// lost; see doc.ilg; doc.ind left as it was": the first line the log
+// blames, in makeindex's form, and where the others are.
+IndexRun IndexJob::report_faults(const std::vector<LoggedFault>& faults, long accepted)
+{
+    const LoggedFault& first = faults.front();
+    std::string reason = first.why;
+    if (faults.size() > 1) {
+        reason += " (also " + also_at(faults, FAULTS_LISTED) + ")";
+    }
+    if (accepted >= 0 && accepted < scanned_.entries) {
+        reason += "; " + std::to_string(scanned_.entries - accepted) + " of " + std::to_string(scanned_.entries) +
+                  " entries lost";
+    }
+    reason += put_log_in_place() + kept();
+    IndexRun run = fail(first.file + ":" + std::to_string(first.line), reason);
+    run.explained = true;
+    return run;
+}
+
+// The sorter's log in place of the old one, the .ind left as it was;
+// "; see doc.ilg" when it is there.
+std::string IndexJob::put_log_in_place()
+{
+    if (!path_exists(work_path(log_name_))) {
+        return {};
+    }
+    std::vector<Delivery> log = {log_delivery()};
+    return deliver(log, litter_).failed ? std::string() : "; see " + log_;
+}
+
+// An index with no entries: the styles' preamble and postamble, as
+// makeindex writes it, and a log that says so.
+IndexRun IndexJob::write_empty_index()
+{
+    std::string preamble = DEFAULT_PREAMBLE;
+    std::string postamble = DEFAULT_POSTAMBLE;
+    for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
+        std::string text;
+        if (IndexRun run = read_style(i, text); run.failed) {
+            return run;
+        }
+        preamble = style_setting(text, "preamble").value_or(preamble);
+        postamble = style_setting(text, "postamble").value_or(postamble);
+    }
+    std::string log = "This is tavlon-makeindex.\n";
+    for (const std::string& index : indexes_) {
+        log += "Scanning input file " + index + "...done (0 entries accepted, 0 rejected).\n";
+    }
+    log += "No entries: " + output_ + " holds the preamble and postamble alone.\n";
+    messages_ = request_.quiet ? std::string() : log;
+    if (IndexRun run = write_work_file(work_path(sorted_name_), preamble + postamble, output_); run.failed) {
+        return run;
+    }
+    return write_work_file(work_path(log_name_), log, log_);
+}
+
+// The i-th style's text: one here, or one of TeX's, found as the sorter
+// would find it.
+IndexRun IndexJob::read_style(std::size_t i, std::string& text)
+{
+    const std::string& given = request_.style_files[i];
+    std::string path = local_styles_[i];
+    if (path.empty()) {
+        const std::string found = work_path("found-style.txt");
+        (void)remove_file(found);
+        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, folder_, found);
+        std::string answer;
+        (void)read_small_file(found, answer);
+        if (finder.status == ProgramStatus::not_found) {
+            return fail(STYLE_FINDER, "not found on the PATH, to find the style " + given +
+                                          "; it comes with TeX Live and MiKTeX");
+        }
+        path = first_line(answer);
+        if (finder.status != ProgramStatus::exited || finder.exit_code != 0 || path.empty()) {
+            return fail(given, "no such style file, here or in TeX's folders" + kept());
+        }
+    }
+    const int error = read_small_file(path, text);
+    return error == 0 ? IndexRun{} : fail_errno(given, error);
+}
+
+Delivery IndexJob::output_delivery() const
 {
     const Conversion from_sorter = scanned_.has_escapes ? Conversion::utf8_to_escapes : Conversion::copy;
-    if (IndexRun run = convert_beside(from_sorter, work_path(sorted_name_), output_, litter_, new_output_);
-        failed(run)) {
-        return run;
-    }
-    return convert_beside(Conversion::copy, work_path(log_name_), log_, litter_, new_log_);
+    return {output_, output_target_, from_sorter, work_path(sorted_name_), {}};
 }
 
-// Both renamed into place.
+Delivery IndexJob::log_delivery() const
+{
+    return {log_, log_target_, Conversion::copy, work_path(log_name_), {}};
+}
+
+// The sorted index back in the document's form, and the log.
 IndexRun IndexJob::put_in_place()
 {
-    if (const int error = replace_file(new_output_, output_); error != 0) {
-        return failure(IndexFailure::write_output, output_, error);
-    }
-    if (const int error = replace_file(new_log_, log_); error != 0) {
-        return failure(IndexFailure::write_output, log_, error);
-    }
-    litter_.keep_files();
-    return {};
+    std::vector<Delivery> both = {output_delivery(), log_delivery()};
+    return deliver(both, litter_);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // tavlon-makeindex's run: the .idx files are read, their letters made UTF-8
 // in a private work folder, sorted there by upmendex in Russian order, and
-// the sorted index is put back in the document's form. The .ind and .ilg
-// are replaced only when every step succeeded and no entry was lost.
+// the sorted index is put back in the document's form. The .ind is replaced
+// only when every step succeeded and no entry was lost; the .ilg also when
+// the sorter's log tells what went wrong.
 #pragma once
 
 #include <string>
@@ -11,32 +12,23 @@
 namespace tavlon {
 
 inline constexpr char SORTER[] = "upmendex";
+// Finds TeX's own style files when the sorter is not run.
+inline constexpr char STYLE_FINDER[] = "kpsewhich";
 
-// The style line that makes upmendex sort in Russian dictionary order.
+// The style line that makes upmendex sort in Russian dictionary order, and
+// the name the sorter's report shows for it.
 inline constexpr char RUSSIAN_STYLE[] = "icu_locale \"ru\"\n";
+inline constexpr char RUSSIAN_STYLE_NAME[] = "sort-in-russian-order.ist";
 
-enum class IndexFailure {
-    none,
-    open_index,          // file: the .idx, error: why
-    read_index,          // file: the .idx, error: why
-    output_is_input,     // file: the output or log that names an input
-    write_output,        // file: the .ind or .ilg (or its folder), error: why
-    sorter_not_found,    // file: the sorting program
-    sorter_not_started,  // file: the sorting program, error: why
-    sorter_failed,       // code: its exit status; file: a style not found here, if any
-    sorter_killed,       // code: the signal
-    entries_lost,        // file: the first .idx; expected and accepted counts (accepted -1: no count)
-    stopped,             // code: the signal that asked the run to stop; it cleaned up
-};
-
+// How a run ended. A failure comes ready to report, in the words the user
+// reads: what it concerns and why.
 struct IndexRun {
-    IndexFailure failure = IndexFailure::none;
-    std::string file;
-    int error = 0;
-    int code = 0;
-    long expected = 0;
-    long accepted = 0;
-    std::string output_file;  // the .ind written, or that would have been
+    bool failed = false;
+    std::string subject;   // the file or program concerned; empty where none is
+    std::string reason;
+    int stop_signal = 0;   // stopped by this request, after cleaning up
+    std::string messages;  // the sorter's report, as it gave it
+    bool explained = false;  // the reason says what the report says: quiet may leave it out
 };
 
 // A request to stop (see stop_requests.h) ends the run at its next step,

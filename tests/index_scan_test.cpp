@@ -7,6 +7,7 @@
 
 #include "index_scan.h"
 #include "memory_streams.h"
+#include "style_file.h"
 
 namespace tavlon {
 namespace {
@@ -81,6 +82,54 @@ TEST(IndexScan, ReadsTheAcceptedCountFromTheLog)
     };
     for (const auto& [log, count] : logs) {
         EXPECT_EQ(accepted_entries(log), count) << log;
+    }
+}
+
+TEST(StyleFile, ReadsASettingAsMakeindexDoes)
+{
+    const struct {
+        std::string style;
+        std::optional<std::string> preamble;
+    } styles[] = {
+        {"", std::nullopt},
+        {"postamble \"x\"\n", std::nullopt},
+        {"preamble \"\\\\begin{a}\\n\"\n", "\\begin{a}\n"},
+        // The value on the next line, and over several lines, as TeX's gind.ist has it.
+        {"preamble\n\"\\n \\\\begin{theindex}\nmore\"\n", "\n \\begin{theindex}\nmore"},
+        {"preamble \"first\"\n% preamble \"comment\"\npreamble \"last\" % after\n", "last"},
+        {"preamble \"quote \\\" and tab \\t\"", "quote \" and tab \t"},
+        {"preamble_x \"no\"\nitem_0 \"preamble\"\n", std::nullopt},
+        {"preamble \"unclosed\n", std::nullopt},
+        {"preamble 'c'\n", "c"},
+    };
+    for (const auto& [style, preamble] : styles) {
+        EXPECT_EQ(style_setting(style, "preamble"), preamble) << style;
+    }
+}
+
+TEST(IndexScan, FindsTheLinesALogBlames)
+{
+    const struct {
+        std::string log;
+        std::vector<std::string> faults;  // file:line: why
+    } logs[] = {
+        {"Scanning input file doc.idx....done (3 entries accepted, 0 rejected).\n", {}},
+        // upmendex, the last warning running into "...done".
+        {"Scanning input file bad.idx.\nWarning: Missing second argument in bad.idx, line 2.\n"
+         "Error: Extra `!' in my doc.idx, line 6.\n"
+         "Warning: Illegal null field in bad.idx, line 7....done (5 entries accepted, 2 rejected).\n",
+         {"bad.idx:2: Missing second argument", "my doc.idx:6: Extra `!'", "bad.idx:7: Illegal null field"}},
+        // makeindex, the why on the next line.
+        {"!! Input index error (file = bad.idx, line = 3):\n   -- Incomplete first argument (premature LFD).\n",
+         {"bad.idx:3: Incomplete first argument (premature LFD)"}},
+        {"Warning: no line here.\nWarning: in x, line zero.\n", {}},
+    };
+    for (const auto& [log, expected] : logs) {
+        std::vector<std::string> found;
+        for (const LoggedFault& fault : faults_in_log(log)) {
+            found.push_back(fault.file + ":" + std::to_string(fault.line) + ": " + fault.why);
+        }
+        EXPECT_EQ(found, expected) << log;
     }
 }
 

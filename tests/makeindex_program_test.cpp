@@ -96,6 +96,18 @@ std::vector<std::string> listing(const std::string& folder)
 
 using Names = std::vector<std::string>;
 
+// The command with a wrapper's path found now, so that a test may change
+// the PATH it runs under.
+Names makeindex_command_by_path(const Names& arguments)
+{
+    Names command = makeindex_command(arguments);
+    if (command[0].find('/') == std::string::npos) {
+        const RunResult found = run_command({"sh", "-c", "command -v \"$0\"", command[0]});
+        command[0] = found.out.substr(0, found.out.find('\n'));
+    }
+    return command;
+}
+
 TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
 {
     REQUIRE_UPMENDEX();
@@ -248,6 +260,98 @@ TEST(Makeindex, StyleCases)
     }
 }
 
+// Where the outputs go and what the index is called: each a shell script
+// run in a folder that holds doc.idx, with the program as "$@".
+struct PlaceCase {
+    const char* what;
+    std::string script;
+    std::function<void(const TempFolder&)> setup;
+    std::function<void(const TempFolder&, const RunResult&)> check;
+};
+
+bool is_kind(const std::string& path, mode_t kind)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
+}
+
+const PlaceCase PLACE_CASES[] = {
+    {"a device and standard output are written where they stand", "\"$@\" -q -t /dev/null -o /dev/stdout doc",
+     nullptr,
+     [](const TempFolder& d, const RunResult& run) {
+         EXPECT_EQ(entries_of(run.out), UTF8_ORDER);
+         EXPECT_TRUE(is_kind("/dev/null", S_IFCHR));
+         EXPECT_EQ(listing(d.root()), Names{"doc.idx"});
+     }},
+    {"a pipe is written where it stands",
+     "mkfifo pipe.ind && { cat pipe.ind >got & } && \"$@\" -q -o pipe.ind doc; status=$?; wait; exit $status",
+     nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("got"))), UTF8_ORDER);
+         EXPECT_TRUE(is_kind(d.path("pipe.ind"), S_IFIFO));
+         EXPECT_EQ(listing(d.root()), (Names{"doc.idx", "doc.ilg", "got", "pipe.ind"}));
+     }},
+    {"the files behind links are replaced, and the links kept", "\"$@\" -q doc",
+     [](const TempFolder& d) {
+         ASSERT_EQ(::mkdir(d.path("out").c_str(), 0755), 0);
+         write_file(d.path("out/doc.ind"), OLD_IND);
+         ASSERT_EQ(::symlink("out/doc.ind", d.path("doc.ind").c_str()), 0);
+         ASSERT_EQ(::symlink(d.path("out/new.ilg").c_str(), d.path("doc.ilg").c_str()), 0);
+     },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_TRUE(is_kind(d.path("doc.ind"), S_IFLNK));
+         EXPECT_TRUE(is_kind(d.path("doc.ilg"), S_IFLNK));
+         EXPECT_EQ(entries_of(read_file(d.path("out/doc.ind"))), UTF8_ORDER);
+         EXPECT_NE(read_file(d.path("out/new.ilg")).find("6 entries accepted"), std::string::npos);
+         EXPECT_EQ(listing(d.path("out")), (Names{"doc.ind", "new.ilg"}));
+     }},
+    {"a document name with a dot", "mv doc.idx thesis.v2.idx && \"$@\" -q thesis.v2", nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("thesis.v2.ind"))), UTF8_ORDER);
+     }},
+    {"upmendex in a folder of the PATH named from here", "PATH=bin:$PATH \"$@\" -q doc",
+     [](const TempFolder& d) {
+         ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
+         write_file(d.path("bin/upmendex"), "#!/bin/sh\ntouch ran-from-bin\nexec /usr/bin/upmendex \"$@\"\n");
+         ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
+     },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), UTF8_ORDER);
+         EXPECT_EQ(listing(d.root()), (Names{"bin", "doc.idx", "doc.ilg", "doc.ind"}));
+     }},
+    // As makeindex: a document with \makeindex and no entry yet.
+    {"an index with no entries", ": >doc.idx && \"$@\" -q doc", nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(read_file(d.path("doc.ind")), "\\begin{theindex}\n\n\n\\end{theindex}\n");
+         EXPECT_NE(read_file(d.path("doc.ilg")).find("0 entries accepted"), std::string::npos);
+     }},
+    {"an index with no entries, with TeX's style and one here",
+     ": >doc.idx && printf 'postamble \"\\\\n\\\\\\\\end{myindex}\\\\n\"\\n' >my.ist && \"$@\" -q -s gind.ist -s my doc", nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(read_file(d.path("doc.ind")),
+                   "\n \\begin{theindex} \n \\makeatletter\\scan@allowedfalse\n\n\\end{myindex}\n");
+     }},
+};
+
+TEST(Makeindex, PlacesItsOutputs)
+{
+    REQUIRE_UPMENDEX();
+    for (const PlaceCase& place : PLACE_CASES) {
+        SCOPED_TRACE(place.what);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), UTF8_INDEX);
+        if (place.setup) {
+            place.setup(dir);
+        }
+        Names command = makeindex_command_by_path({});
+        command.insert(command.begin(), {"sh", "-c", "cd \"$0\" || exit\n" + place.script, dir.root()});
+        const RunResult run = run_command(command);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        place.check(dir, run);
+    }
+}
+
 // A signal sent to tavlon-makeindex alone, as latexmk, TeXstudio, timeout
 // or a closing terminal send it, once a shell condition holds.
 struct Stop {
@@ -268,6 +372,8 @@ struct Failure {
     std::string path_prefix = "";  // put before PATH
     bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
     Stop stop = {};
+    std::string new_log = "";  // where the sorter's log tells why: a line the new doc.ilg holds
+    bool old_ind = true;       // an earlier doc.ind and doc.ilg are there
 };
 
 // A stand-in for upmendex in bin/, running script.
@@ -319,21 +425,48 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: ./doc.idx: is an input index; refusing to write over it\n"},
     {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
      "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
-    {"an entry upmendex cannot read", {"doc"},
-     "tavlon-makeindex: doc.idx: 1 of 2 entries lost: upmendex took only 1; doc.ind left as it was\n",
-     "\\indexentry{\xE0\xE1}{1}\n\\indexentry{ok}{1}\n"},
+    // The line at fault is named, also under -q, and the new log put in place.
+    {"an entry upmendex cannot read", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:1: Incomplete first argument; 1 of 2 entries lost; see doc.ilg; "
+     "doc.ind left as it was\n",
+     "\\indexentry{\xE0\xE1}{1}\n\\indexentry{ok}{1}\n", nullptr, "", false, {}, "line 1"},
     {"a malformed entry", {"doc"},
-     "tavlon-makeindex: doc.idx: 1 of 2 entries lost: upmendex took only 1; doc.ind left as it was\n",
-     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n"},
-    {"missing style file", {"-s", "nosuch.ist", "doc"},
-     "tavlon-makeindex: nosuch.ist: no such style file here, and upmendex failed (exit status 255); "
-     "doc.ind left as it was\n"},
+     "tavlon-makeindex: doc.idx:2: Incomplete first argument; 1 of 2 entries lost; see doc.ilg; "
+     "doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "line 2"},
+    {"malformed entries, one that fails upmendex", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:2: Missing second argument (also lines 3, 4); 3 of 5 entries lost; "
+     "see doc.ilg; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{b}\n\\indexentry{c{}{3}\n\\indexentry{a!b!c!d!e}{6}\n"
+     "\\indexentry{ok}{2}\n",
+     nullptr, "", false, {}, "line 4"},
+    {"malformed entries in a second index", {"-q", "doc", "other"},
+     "tavlon-makeindex: doc.idx:2: Incomplete first argument (also other.idx:1); 2 of 3 entries lost; "
+     "see doc.ilg; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n",
+     [](const TempFolder& d) { write_file(d.path("other.idx"), "\\indexentry{c{}{3}\n"); }, "", false, {},
+     "other.idx, line 1"},
+    // Blamed only where upmendex says it cannot read it.
+    {"missing style file", {"-q", "-s", "nosuch.ist", "doc"},
+     "tavlon-makeindex: nosuch.ist: no such style file, here or in TeX's folders; doc.ind left as it was\n"},
+    {"missing style file on an empty index", {"-q", "-s", "nosuch.ist", "doc"},
+     "tavlon-makeindex: nosuch.ist: no such style file, here or in TeX's folders; doc.ind left as it was\n", ""},
+    {"an index and a log that are one file", {"-o", "same", "-t", "./same", "doc"},
+     "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
+    {"the default log named as the index", {"-o", "doc.ilg", "doc"},
+     "tavlon-makeindex: doc.ilg: named both as the index and as its log; refusing to write both to one file\n"},
+    // Known before either file is replaced.
+    {"a log that is a folder", {"-t", "logdir", "doc"}, "tavlon-makeindex: logdir: Is a directory\n", UTF8_INDEX,
+     [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("logdir").c_str(), 0755), 0); }},
     {"no upmendex on the PATH", {"doc"},
      "tavlon-makeindex: upmendex: not found on the PATH; it comes with TeX Live and MiKTeX "
      "(Debian and Ubuntu: sudo apt-get install texlive-binaries)\n",
      UTF8_INDEX, nullptr, "NO_UPMENDEX"},
     {"upmendex fails", {"doc"}, "tavlon-makeindex: upmendex: failed (exit status 3); doc.ind left as it was\n",
      UTF8_INDEX, stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin"},
+    {"upmendex fails where there was no .ind", {"doc"},
+     "tavlon-makeindex: upmendex: failed (exit status 3); no .ind written\n", UTF8_INDEX,
+     stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin", false, {}, "", false},
     // Ctrl-C reaches the whole job: the sorter ends, tavlon-makeindex cleans up.
     {"interrupted", {"doc"}, "tavlon-makeindex: upmendex: killed by signal 2; doc.ind left as it was\n",
      UTF8_INDEX, stand_in("kill -INT $PPID $$\nsleep 5"), "bin"},
@@ -417,8 +550,10 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     REQUIRE_UPMENDEX();
     TempFolder dir;
     write_file(dir.path("doc.idx"), failure.index);
-    write_file(dir.path("doc.ind"), OLD_IND);
-    write_file(dir.path("doc.ilg"), OLD_ILG);
+    if (failure.old_ind) {
+        write_file(dir.path("doc.ind"), OLD_IND);
+        write_file(dir.path("doc.ilg"), OLD_ILG);
+    }
     if (failure.setup) {
         failure.setup(dir);
     }
@@ -431,18 +566,18 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
             GTEST_SKIP() << "SKIPPED: " << failure.what << ": not permitted here: " << setup.err;
         }
     }
-    const Names before = listing(dir.root());
+    Names before = listing(dir.root());
+    if (!failure.new_log.empty() && !failure.old_ind) {
+        before.push_back("doc.ilg");
+        std::sort(before.begin(), before.end());
+    }
     std::string path = "/usr/bin:/bin";
     if (failure.path_prefix == "NO_UPMENDEX") {
         path = dir.path("empty");
     } else if (!failure.path_prefix.empty()) {
         path = dir.path(failure.path_prefix) + ":" + path;
     }
-    Names command = makeindex_command(failure.arguments);
-    if (command[0].find('/') == std::string::npos) {  // a wrapper, looked up before PATH changes
-        const RunResult found = run_command({"sh", "-c", "command -v \"$0\"", command[0]});
-        command[0] = found.out.substr(0, found.out.find('\n'));
-    }
+    Names command = makeindex_command_by_path(failure.arguments);
     command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop),
                                      dir.root(), path});
     if (failure.on_tiny_disk) {
@@ -454,9 +589,16 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     // The sorter may say more before; the last line is ours.
     const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
     EXPECT_EQ(last == std::string::npos ? run.err : run.err.substr(last + 1), failure.report) << run.err;
+    if (failure.arguments.front() == "-q") {
+        EXPECT_EQ(run.err, failure.report);
+    }
     EXPECT_EQ(read_file(dir.path("doc.idx")), failure.index);
-    EXPECT_EQ(read_file(dir.path("doc.ind")), OLD_IND);
-    EXPECT_EQ(read_file(dir.path("doc.ilg")), OLD_ILG);
+    EXPECT_EQ(read_file(dir.path("doc.ind")), failure.old_ind ? OLD_IND : "");
+    if (failure.new_log.empty()) {
+        EXPECT_EQ(read_file(dir.path("doc.ilg")), failure.old_ind ? OLD_ILG : "");
+    } else {
+        EXPECT_NE(read_file(dir.path("doc.ilg")).find(failure.new_log), std::string::npos) << read_file(dir.path("doc.ilg"));
+    }
     EXPECT_EQ(listing(dir.root()), before);
     if (file_exists(dir.path("bin/pid"))) {
         expect_stopped_stand_in(dir, failure.stop.signal);

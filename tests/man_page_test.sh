@@ -33,11 +33,12 @@ done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$src/main.cpp" | tr -d 
 page=$(rendered "$man/tavlon-makeindex.1")
 for message in "is an input index; refusing to write over it" \
     "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)" \
-    "failed (exit status " "no such style file here, and upmendex failed (exit status " "killed by signal " \
-    "stopped by signal " \
+    "failed (exit status " "no such style file, here or in TeX's folders" "killed by signal " \
+    "stopped by signal " " entries lost" "; see " "no .ind written" \
     " entries lost: upmendex took only " "left as it was" "log does not say how many entries it took" \
+    "named both as the index and as its log; refusing to write both to one file" \
     "unknown option (usage: " "not supported: " "a value must follow"; do
-    grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" || fail "tavlon-makeindex no longer says $message"
+    grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" "$src/makeindex_run.cpp" || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
 done
 

@@ -264,7 +264,7 @@ TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
         expected.insert(expected.end(), {"-p", value});
     }
     args.insert(args.end(), {"-s", style, index_});
-    expected.insert(expected.end(), {"-s", "tavlon-russian.ist", "-s", style, "-o", "глава 1.ind", "-t",
+    expected.insert(expected.end(), {"-s", "sort-in-russian-order.ist", "-s", style, "-o", "глава 1.ind", "-t",
                                      "глава 1.ilg", "--", "глава 1.idx"});
 
     const RunResult run = run_makeindex(args);

@@ -1,11 +1,13 @@
 // Starting a program on Windows: found on the PATH only (not in the current
 // folder, where a document's folder could plant one), its arguments quoted
 // into one command line, and this process's standard streams handed on.
-#include "process.h"
+#include "child_process.h"
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 
+#include "files.h"
 #include "win32.h"
 
 namespace tavlon {
@@ -94,17 +96,59 @@ public:
     InterruptsLeftToChild& operator=(const InterruptsLeftToChild&) = delete;
 };
 
+// A new file that the child inherits as its output; closed with this.
+class InheritedOutputFile {
+public:
+    explicit InheritedOutputFile(const std::string& path)
+    {
+        SECURITY_ATTRIBUTES inherited{};
+        inherited.nLength = sizeof inherited;
+        inherited.bInheritHandle = TRUE;
+        handle_ = ::CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        error_ = handle_ == INVALID_HANDLE_VALUE ? errno_from(::GetLastError()) : 0;
+    }
+    ~InheritedOutputFile()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle_);
+        }
+    }
+    InheritedOutputFile(const InheritedOutputFile&) = delete;
+    InheritedOutputFile& operator=(const InheritedOutputFile&) = delete;
+
+    [[nodiscard]] HANDLE handle() const { return handle_; }
+    [[nodiscard]] int error() const { return error_; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    int error_ = 0;
+};
+
 }  // namespace
 
-ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
+                       const std::string& output_file)
 {
-    const std::wstring program = find_on_path(widen(arguments[0]));
+    std::wstring program = find_on_path(widen(arguments[0]));
     if (program.empty()) {
         return {ProgramStatus::not_found, 0, ENOENT};
     }
+    // A relative folder of the PATH means one here, not in working_folder.
+    program = widen(absolute_path(narrow(program)));
     const InheritedStreams streams;
+    StandardStreams handed_on = streams.get();
+    std::unique_ptr<InheritedOutputFile> output;
+    if (!output_file.empty()) {
+        output = std::make_unique<InheritedOutputFile>(output_file);
+        if (output->error() != 0) {
+            return {ProgramStatus::not_started, 0, output->error()};
+        }
+        handed_on.output = output->handle();
+        handed_on.error = output->handle();
+    }
     const InterruptsLeftToChild interrupts_left;
-    const ProcessEnd end = run_with_streams(program, arguments, working_folder, streams.get());
+    const ProcessEnd end = run_with_streams(program, arguments, working_folder, handed_on);
     if (end.error != 0) {
         return {ProgramStatus::not_started, 0, end.error};
     }

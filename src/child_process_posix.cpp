@@ -1,9 +1,11 @@
-#include "process.h"
+#include "child_process.h"
+#include "files.h"
 #include "stop_requests_posix.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,12 +73,16 @@ private:
 
 }  // namespace
 
-ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder)
+ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
+                       const std::string& output_file)
 {
-    const std::string program = find_on_path(arguments.at(0));
+    // Made absolute here: a relative folder of the PATH ("bin") means one
+    // here, not in the folder the program runs in.
+    std::string program = find_on_path(arguments.at(0));
     if (program.empty()) {
         return {ProgramStatus::not_found, 0, ENOENT};
     }
+    program = absolute_path(program);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments) {
@@ -101,6 +107,14 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     int error = posix_spawnattr_setsigdefault(&attributes, &interrupts);
     if (error == 0) {
         error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
+    if (error == 0 && !output_file.empty()) {
+        const std::string output = absolute_path(output_file);
+        error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                                 O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (error == 0) {
+            error = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
     }
     if (error == 0) {
         error = posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());

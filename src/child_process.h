@@ -20,9 +20,11 @@ struct ProgramRun {
     int error;  // errno when not_started
 };
 
-// Runs arguments[0], looked up on the PATH, with the other arguments, in
-// working_folder, sharing this process's standard streams; waits for it.
-[[nodiscard]] ProgramRun run_program(const std::vector<std::string>& arguments,
-                                     const std::string& working_folder);
+// Runs arguments[0], looked up on the PATH as it is before the change of
+// folder, with the other arguments, in working_folder; waits for it. It
+// shares this process's standard streams, except that with an output_file
+// its standard output and error go to that new file instead.
+[[nodiscard]] ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
+                                     const std::string& output_file = {});
 
 }  // namespace tavlon
