@@ -125,10 +125,11 @@ dist:
 	git ls-files -z | tar --null -T - --transform 'flags=r;s,^,$(DIST)/,' --sort=name \
 	    --owner=0 --group=0 --numeric-owner --mtime=@$$(git log -1 --format=%ct) -cf - | gzip -9n > $(DIST).tar.gz
 
-# The tarball on its own builds and passes make test.
+# The tarball carries the licence, and on its own builds and passes make test.
 distcheck: dist
 	rm -rf build-dist && mkdir build-dist
 	tar -xzf $(DIST).tar.gz -C build-dist
+	@cmp -s LICENSE build-dist/$(DIST)/LICENSE || { echo "make $@: $(DIST).tar.gz lacks the LICENSE of this checkout" >&2; exit 1; }
 	$(MAKE) -C build-dist/$(DIST) test JOBS=$(JOBS)
 
 deb: dist
