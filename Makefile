@@ -125,15 +125,18 @@ dist:
 	git ls-files -z | tar --null -T - --transform 'flags=r;s,^,$(DIST)/,' --sort=name \
 	    --owner=0 --group=0 --numeric-owner --mtime=@$$(git log -1 --format=%ct) -cf - | gzip -9n > $(DIST).tar.gz
 
-# The tarball on its own builds and passes make test.
+# The tarball carries the licence, and on its own builds and passes make test.
 distcheck: dist
 	rm -rf build-dist && mkdir build-dist
 	tar -xzf $(DIST).tar.gz -C build-dist
+	@cmp -s LICENSE build-dist/$(DIST)/LICENSE || { echo "make $@: $(DIST).tar.gz lacks the LICENSE of this checkout" >&2; exit 1; }
 	$(MAKE) -C build-dist/$(DIST) test JOBS=$(JOBS)
 
-deb: dist
-	$(call need,dpkg-buildpackage,dpkg-dev)
-	$(call need,dh,debhelper)
+# deb and deb-check first make sure the machine has what they need
+# (tools/setup.sh), as windows and windows-zip do.
+deb:
+	@tools/setup.sh deb
+	@$(MAKE) --no-print-directory dist
 	@test "$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)" = $(VERSION) || \
 	    { echo "make deb: packaging/debian/changelog lacks version $(VERSION)" >&2; exit 1; }
 	rm -rf build-deb && mkdir build-deb
@@ -143,8 +146,9 @@ deb: dist
 	cp build-deb/$(DEB) .
 
 # lintian, then apt installs, runs and removes the package: needs root.
-deb-check: deb
-	$(call need,lintian,lintian)
+deb-check:
+	@tools/setup.sh deb-check
+	@$(MAKE) --no-print-directory deb
 	packaging/check-deb.sh $(DEB)
 
 clean-variants: clean-packages
@@ -169,7 +173,7 @@ WINDOWS_BUILD ?= build-windows
 WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE=packaging/mingw-w64-x86_64.cmake
 windows:
-	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
+	@tools/setup.sh windows
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
 
@@ -184,9 +188,9 @@ windows-test:
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)
 	sh tests/wine_ctest.sh $(WINDOWS_BUILD)
 
-# The zip for Windows users: both programs, the manuals as HTML (groff)
-# and packaging/windows/README-windows.txt (needs zip).
-windows-zip: windows
-	$(call need,groff,groff)
-	$(call need,zip,zip)
+# The zip for Windows users: both programs, the manuals as HTML (groff),
+# packaging/windows/README-windows.txt and the licence.
+windows-zip:
+	@tools/setup.sh windows-zip
+	@$(MAKE) --no-print-directory windows
 	sh packaging/windows/make-zip.sh $(WINDOWS_BUILD)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built .deb as a user meets it: lintian finds nothing, apt installs
-# it with its dependencies, every installed program has its manual page and
-# works on the example index, and apt removes it again. Needs root; replaces
-# and then removes any tavlon package already installed.
+# it with its dependencies, it carries the licence, every installed program
+# has its manual page and works on the example index, and apt removes it
+# again. Needs root; replaces and then removes any tavlon package already
+# installed.
 #     packaging/check-deb.sh tavlon_VERSION_ARCH.deb
 set -euo pipefail
 deb=$(realpath "$1")
@@ -21,6 +22,7 @@ programs=$(dpkg -L tavlon | sed -n 's,^/usr/bin/,,p')
 for program in $programs; do
     [[ -f /usr/share/man/man1/$program.1.gz ]] || fail "$program has no manual page"
 done
+grep -qx 'License: MIT' /usr/share/doc/tavlon/copyright || fail "the package does not carry the MIT licence"
 
 # Each program on the example index.
 example=$source_dir/examples/russian-cp1251.idx

@@ -26,7 +26,7 @@ lacking() {
 declare -A DEBIAN_PACKAGE_OF=(
     [latex]=texlive-latex-base [makeindex]=texlive-binaries [dvi2tty]=texlive-binaries
     [latexmk]=latexmk [localedef]=libc-bin [iconv]=libc-bin [groff]=groff
-    [make]=make [cmake]=cmake [sh]=dash
+    [make]=make [cmake]=cmake [sh]=dash [setpriv]=util-linux
 )
 
 require_programs() {

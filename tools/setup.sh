@@ -2,7 +2,7 @@
 # Checks that this Debian or Ubuntu machine has the packages that PURPOSE
 # needs; as root, installs the missing ones and says which, otherwise prints
 # the one line to run and fails.
-#     tools/setup.sh build|demo|test|ci
+#     tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci
 set -eu
 purpose=${1:-build}
 
@@ -12,20 +12,30 @@ demo="$build texlive-binaries"
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount"
+# The tarball is made by git; dpkg-buildpackage wants build-essential besides
+# the Build-Depends of packaging/debian/control.
+deb="$build git dpkg-dev debhelper build-essential"
+deb_check="$deb lintian"
+windows="cmake make g++-mingw-w64-x86-64-posix"
+windows_zip="$windows groff zip"
 # CI also runs the hardening checks, the 32-bit and s390x cross builds under
 # qemu-user (g++-multilib cannot be installed beside the s390x compiler),
-# builds and checks the tarball and the .deb, and builds the Windows
-# programs, tests them under Wine and makes their zip.
-ci="$test libbenchmark-dev time valgrind clang-tidy clang libclang-rt-14-dev
-g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user git dpkg-dev debhelper lintian
-g++-mingw-w64-x86-64-posix wine wine64 zip"
+# and tests the Windows programs under Wine.
+ci="$test $deb_check $windows_zip libbenchmark-dev time valgrind clang-tidy clang
+libclang-rt-14-dev g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user wine wine64"
 case $purpose in
 build) wanted=$build ;;
 demo) wanted=$demo ;;
 test) wanted=$test ;;
+deb) wanted=$deb ;;
+deb-check) wanted=$deb_check ;;
+windows) wanted=$windows ;;
+windows-zip) wanted=$windows_zip ;;
 ci) wanted=$ci ;;
-*) echo "usage: tools/setup.sh build|demo|test|ci" >&2; exit 2 ;;
+*) echo "usage: tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci" >&2; exit 2 ;;
 esac
+# Each package once, though several purposes share it.
+wanted=$(printf '%s\n' $wanted | awk '!seen[$0]++ { printf "%s%s", sep, $0; sep = " " }')
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "setup: not a Debian system; make sure these (Debian names) are installed: $wanted"

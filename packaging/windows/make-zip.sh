@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes the zip for Windows users from a Windows build: both programs, the
-# manual pages as HTML and the Windows guide, in one folder.
+# manual pages as HTML, the Windows guide and the licence, in one folder.
 #     sh packaging/windows/make-zip.sh BUILD     writes BUILD/tavlon-VERSION-windows-x64.zip
 set -eu
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,7 +24,15 @@ for page in "$source_dir"/man/*.1; do
 done
 # CR LF, for any editor of Windows.
 sed 's/$/\r/' "$source_dir/packaging/windows/README-windows.txt" >"$stage/README-windows.txt"
+sed 's/$/\r/' "$source_dir/LICENSE" >"$stage/LICENSE.txt"
 
 cd "$build/zip"
 zip -q -r -X "$build/$name.zip" "$name"
+# Each file the guide says the zip holds (its list's first column) is in it.
+files=$(sed -n '/^The zip holds:/,/^[^ ]/s/^    \([^ ,]*\).*/\1/p' "$source_dir/packaging/windows/README-windows.txt")
+[ -n "$files" ] || { echo "make-zip.sh: README-windows.txt no longer lists the zip's files under 'The zip holds:'" >&2; exit 1; }
+listing=$(zip -sf "$build/$name.zip")
+for file in $files; do
+  echo "$listing" | grep -qx "  $name/$file" || { echo "make-zip.sh: $name.zip lacks $file, which README-windows.txt lists" >&2; exit 1; }
+done
 echo "$build/$name.zip"
