@@ -11,7 +11,7 @@ SOURCE_DIR=$1
 cases=(
     "build cmake g++ make"
     "demo cmake texlive-binaries"
-    "test libgtest-dev texlive-lang-cyrillic latexmk groff"
+    "test libgtest-dev texlive-lang-cyrillic latexmk groff python3"
     "deb debhelper dpkg-dev build-essential git cmake"
     "deb-check lintian debhelper dpkg-dev"
     "windows g++-mingw-w64-x86-64-posix cmake make"

@@ -26,7 +26,7 @@ lacking() {
 declare -A DEBIAN_PACKAGE_OF=(
     [latex]=texlive-latex-base [makeindex]=texlive-binaries [dvi2tty]=texlive-binaries
     [latexmk]=latexmk [localedef]=libc-bin [iconv]=libc-bin [groff]=groff
-    [make]=make [cmake]=cmake [sh]=dash [setpriv]=util-linux
+    [make]=make [cmake]=cmake [sh]=dash [setpriv]=util-linux [python3]=python3 [kpsewhich]=texlive-binaries
 )
 
 require_programs() {
