@@ -1,0 +1,36 @@
+// The 8-bit input encodings of LaTeX's Cyrillic bundle, to UTF-8 and back.
+// Some index packages write a document's own bytes into the .idx rather
+// than LaTeX's escapes; the sorting program reads UTF-8 only, and the
+// sorted index must give the document back exactly the bytes it wrote.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "byte_stream.h"
+#include "transcoder.h"
+
+namespace tavlon {
+
+struct Codepage;
+
+// The encoding inputenc knows by name: cp1251, koi8-r, koi8-u, koi8-ru,
+// cp866, cp855, iso88595, maccyr or macukr; nullptr for any other.
+[[nodiscard]] const Codepage* find_codepage(std::string_view name);
+
+// Size of the read buffer each converter allocates once per call.
+inline constexpr std::size_t CODEPAGE_CHUNK_SIZE = std::size_t{64} * 1024;
+
+// Every byte from 80 up becomes the UTF-8 form of the character the
+// encoding's LaTeX file declares for it; no file declares one character for
+// two bytes. A byte the file leaves undeclared (TeX refuses it, but a file
+// may hold it all the same) becomes U+F780 + (byte - 80), in the Private Use
+// Area, so that it too comes back. Bytes below 80 are copied.
+[[nodiscard]] ConvertResult codepage_to_utf8(const Codepage& page, ByteSource& input, ByteSink& output);
+
+// The way back: the UTF-8 form of each of the 128 characters above becomes
+// its byte; every other byte, such as a UTF-8 letter the encoding lacks, is
+// copied as it is.
+[[nodiscard]] ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output);
+
+}  // namespace tavlon
