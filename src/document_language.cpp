@@ -1,0 +1,128 @@
+#include "document_language.h"
+
+namespace tavlon {
+
+namespace {
+
+// Calls take(line) for each line, without its end, until take says stop.
+template <typename Take>
+void for_each_line(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!take(text.substr(0, end))) {
+            return;
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
+bool starts_with(std::string_view text, std::string_view head)
+{
+    return text.substr(0, head.size()) == head;
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        c = lower(c);
+    }
+    return result;
+}
+
+std::string_view skip_blanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    text = skip_blanks(text);
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// What text's leading group holds, between open and close; false when text
+// does not start with one.
+bool take_group(std::string_view& text, char open, char close, std::string_view& inside)
+{
+    if (text.empty() || text.front() != open) {
+        return false;
+    }
+    const std::size_t end = text.find(close);
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    inside = text.substr(1, end - 1);
+    text.remove_prefix(end + 1);
+    return true;
+}
+
+// The value of polyglossia's script key among key=value options, or empty.
+std::string_view script_option(std::string_view options)
+{
+    while (!options.empty()) {
+        const std::size_t comma = options.find(',');
+        const std::string_view option = options.substr(0, comma);
+        const std::size_t equals = option.find('=');
+        if (equals != std::string_view::npos && lowered(trimmed(option.substr(0, equals))) == "script") {
+            return trimmed(option.substr(equals + 1));
+        }
+        options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
+    }
+    return {};
+}
+
+// The language a babel or polyglossia record names, or empty for any other line.
+std::string recorded_language(std::string_view line)
+{
+    std::string_view name;
+    constexpr std::string_view BABEL = "\\babel@aux";
+    if (starts_with(line, BABEL)) {
+        line.remove_prefix(BABEL.size());
+        return take_group(line, '{', '}', name) ? std::string(name) : std::string();
+    }
+    constexpr std::string_view POLYGLOSSIA = "\\selectlanguage";
+    if (!starts_with(line, POLYGLOSSIA)) {
+        return {};
+    }
+    line = skip_blanks(line.substr(POLYGLOSSIA.size()));
+    if (line.empty() || line.front() != '*') {
+        return {};
+    }
+    line = skip_blanks(line.substr(1));
+    std::string_view options;
+    if (!line.empty() && line.front() == '[' && !take_group(line, '[', ']', options)) {
+        return {};
+    }
+    if (!take_group(line, '{', '}', name)) {
+        return {};
+    }
+    const std::string_view script = script_option(options);
+    return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
+}
+
+}  // namespace
+
+std::string main_language(std::string_view aux)
+{
+    std::string language;
+    for_each_line(aux, [&language](std::string_view line) {
+        language = recorded_language(line);
+        return language.empty();
+    });
+    return language;
+}
+
+}  // namespace tavlon
