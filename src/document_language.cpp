@@ -1,5 +1,7 @@
 #include "document_language.h"
 
+#include <array>
+
 namespace tavlon {
 
 namespace {
@@ -113,6 +115,56 @@ std::string recorded_language(std::string_view line)
     return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
 }
 
+struct Entry {
+    Language language;
+    std::string_view other_names;  // lower case, - for _, one blank between
+};
+
+// babel's names come from its .ldf files and its locale files (name.babel),
+// polyglossia's from its gloss files and their aliases. Languages that ICU
+// has no collation for (Tatar, Bashkir, Chuvash, Tajik, Ossetic, Sakha,
+// Chechen, Church Slavonic; Azerbaijani and Uzbek only in Latin) are left
+// out, since upmendex would sort them as any Cyrillic text.
+constexpr std::array<Entry, 10> LANGUAGES = {{
+    {{"russian", "ru", "Символы", "Числа"}, ""},
+    {{"ukrainian", "uk", "Символи", "Числа"}, ""},
+    {{"belarusian", "be", "Сімвалы", "Лікі"}, "be-tarask"},
+    {{"bulgarian", "bg", "Символи", "Числа"}, ""},
+    {{"serbian-cyrillic", "sr", "Симболи", "Бројеви"},
+     "serbianc serbian serbian-cyrl sr-cyrl serbian-cyrillic-bosniaherzegovina serbian-cyrl-ba "
+     "serbian-cyrillic-montenegro serbian-cyrl-me serbian-cyrillic-kosovo serbian-cyrl-xk"},
+    {{"macedonian", "mk", "Симболи", "Броеви"}, ""},
+    {{"bosnian-cyrillic", "bs_Cyrl", "Симболи", "Бројеви"}, "bosnian-cyrl"},
+    {{"kazakh", "kk", "Таңбалар", "Сандар"}, ""},
+    {{"kyrgyz", "ky", "Символдор", "Сандар"}, ""},
+    {{"mongolian", "mn", "Тэмдэгтүүд", "Тоонууд"}, ""},
+}};
+
+std::string normalized(std::string_view name)
+{
+    std::string result = lowered(name);
+    for (char& c : result) {
+        c = c == '_' ? '-' : c;
+    }
+    return result;
+}
+
+bool names(const Entry& entry, std::string_view name)
+{
+    if (name == entry.language.name || name == normalized(entry.language.icu_locale)) {
+        return true;
+    }
+    std::string_view others = entry.other_names;
+    while (!others.empty()) {
+        const std::size_t blank = others.find(' ');
+        if (others.substr(0, blank) == name) {
+            return true;
+        }
+        others = blank == std::string_view::npos ? std::string_view() : others.substr(blank + 1);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string main_language(std::string_view aux)
@@ -123,6 +175,17 @@ std::string main_language(std::string_view aux)
         return language.empty();
     });
     return language;
+}
+
+const Language* find_language(std::string_view name)
+{
+    const std::string key = normalized(name);
+    for (const Entry& entry : LANGUAGES) {
+        if (names(entry, key)) {
+            return &entry.language;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace tavlon

@@ -1,5 +1,6 @@
 // What the files LaTeX writes beside a document tell about it: the main
-// language, from the .aux. It is read as bytes; nothing here opens a file.
+// language, from the .aux, and what the index of that language needs. The
+// .aux is read as bytes; nothing here opens a file.
 #pragma once
 
 #include <string>
@@ -18,5 +19,19 @@ namespace tavlon {
 // A polyglossia script option joins the name as babel's names have it:
 // [script=Latin]{serbian} is "serbian-latin".
 [[nodiscard]] std::string main_language(std::string_view aux);
+
+// A Cyrillic language whose alphabetical order ICU knows.
+struct Language {
+    std::string_view name;             // babel's
+    std::string_view icu_locale;       // as upmendex's icu_locale takes it
+    std::string_view symbols_heading;  // "Symbols" in the language, UTF-8
+    std::string_view numbers_heading;  // "Numbers" likewise
+};
+
+// The language by its babel or polyglossia name or alias, or its ICU code
+// (for a user who names it by hand); case, and - against _, do not matter.
+// "serbian" is Serbian Cyrillic, as polyglossia, babel's locale files and
+// ICU have it. nullptr for any other language.
+[[nodiscard]] const Language* find_language(std::string_view name);
 
 }  // namespace tavlon

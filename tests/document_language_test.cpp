@@ -1,5 +1,6 @@
 // The main language, read from .aux files cut from real runs of pdflatex,
-// xelatex and lualatex (TeX Live 2022, babel 3.84, polyglossia 1.59).
+// xelatex and lualatex (TeX Live 2022, babel 3.84, polyglossia 1.59); and
+// the languages that tavlon can sort in.
 #include "document_language.h"
 
 #include <string>
@@ -89,6 +90,93 @@ TEST(DocumentLanguage, MainLanguageIsTheFirstRecorded)
 {
     for (const Case& aux : AUX_FILES) {
         EXPECT_EQ(main_language(aux.text), aux.expected) << aux.what;
+    }
+}
+
+const struct {
+    std::string_view name;
+    std::string_view icu_locale;  // empty: not a language found
+} NAMES[] = {
+    {"russian", "ru"},
+    {"RU", "ru"},
+    {"ukrainian", "uk"},
+    {"uk", "uk"},
+    {"belarusian", "be"},
+    {"be-tarask", "be"},
+    {"bulgarian", "bg"},
+    {"bg", "bg"},
+    {"serbianc", "sr"},
+    {"serbian", "sr"},
+    {"serbian-cyrillic", "sr"},
+    {"serbian-cyrl-me", "sr"},
+    {"sr-Cyrl", "sr"},
+    {"sr_Cyrl", "sr"},
+    {"macedonian", "mk"},
+    {"bosnian-cyrillic", "bs_Cyrl"},
+    {"bs-Cyrl", "bs_Cyrl"},
+    {"kazakh", "kk"},
+    {"kyrgyz", "ky"},
+    {"ky", "ky"},
+    {"mongolian", "mn"},
+    {"english", ""},
+    {"serbian-latin", ""},
+    {"sr-Latn", ""},
+    {"bosnian", ""},
+    {"tatar", ""},
+    {"russia", ""},
+    {"russianx", ""},
+    {"", ""},
+};
+
+TEST(DocumentLanguage, FindsCyrillicLanguagesByAnyName)
+{
+    for (const auto& row : NAMES) {
+        const Language* language = find_language(row.name);
+        EXPECT_EQ(language == nullptr ? "" : language->icu_locale, row.icu_locale) << row.name;
+    }
+}
+
+// The code points of UTF-8 text, or nothing when it is not UTF-8 of two-byte
+// sequences, as all Cyrillic letters are.
+std::u32string two_byte_code_points(std::string_view text)
+{
+    std::u32string points;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        if ((lead & 0xE0) != 0xC0 || (trail & 0xC0) != 0x80) {
+            return {};
+        }
+        points += static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+    }
+    return text.size() % 2 == 0 ? points : std::u32string();
+}
+
+// Small Cyrillic letters: а-я, ѐ-џ, and the odd half of the pairs from Ѡ on
+// (Ң ң, Ү ү, Ө ө, ...).
+bool small_cyrillic(char32_t c)
+{
+    return (c >= 0x430 && c <= 0x45F) || (c >= 0x460 && c <= 0x4BF && c % 2 == 1);
+}
+
+TEST(DocumentLanguage, EachLanguageIsFoundByItsOwnNamesAndHasCyrillicHeadings)
+{
+    for (const auto& row : NAMES) {
+        const Language* language = find_language(row.name);
+        if (language == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(find_language(language->name), language) << row.name;
+        EXPECT_EQ(find_language(language->icu_locale), language) << row.name;
+        // A Latin look-alike (C, o, p) typed into a heading would pass unseen.
+        for (const std::string_view heading : {language->symbols_heading, language->numbers_heading}) {
+            const std::u32string points = two_byte_code_points(heading);
+            ASSERT_GE(points.size(), 2U) << language->name << " " << heading;
+            EXPECT_TRUE(points[0] >= 0x410 && points[0] <= 0x42F) << language->name << " " << heading;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                EXPECT_TRUE(small_cyrillic(points[i])) << language->name << " " << heading;
+            }
+        }
     }
 }
 
