@@ -165,6 +165,21 @@ bool names(const Entry& entry, std::string_view name)
     return false;
 }
 
+// The input encodings of LaTeX's Cyrillic bundle, and those of LaTeX itself,
+// whose files would switch away from a Cyrillic one.
+constexpr std::string_view CYRILLIC_ENCODINGS =
+    " cp1251 cp855 cp866 cp866av cp866mav cp866nav cp866tat ctt dbk iso88595 isoir111"
+    " koi8-r koi8-ru koi8-u maccyr macukr mik mls mnk mos ncc pt154 pt254 ";
+constexpr std::string_view OTHER_ENCODINGS =
+    " utf8 ascii latin1 latin2 latin3 latin4 latin5 latin9 latin10 ansinew applemac cp437 cp437de"
+    " cp850 cp852 cp858 cp865 cp1250 cp1252 cp1257 decmulti macce next ";
+
+bool listed(std::string_view list, std::string_view name)
+{
+    return !name.empty() && name.find(' ') == std::string_view::npos &&
+           list.find(' ' + std::string(name) + ' ') != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string main_language(std::string_view aux)
@@ -186,6 +201,28 @@ const Language* find_language(std::string_view name)
         }
     }
     return nullptr;
+}
+
+std::string input_encoding(std::string_view log)
+{
+    std::string_view last;
+    for_each_line(log, [&last](std::string_view line) {
+        constexpr std::string_view HEAD = "File: ";
+        if (!starts_with(line, HEAD)) {
+            return true;
+        }
+        line.remove_prefix(HEAD.size());
+        const std::string_view file = line.substr(0, line.find(' '));
+        constexpr std::string_view DEF = ".def";
+        if (file.size() > DEF.size() && file.substr(file.size() - DEF.size()) == DEF) {
+            const std::string_view encoding = file.substr(0, file.size() - DEF.size());
+            if (listed(CYRILLIC_ENCODINGS, encoding) || listed(OTHER_ENCODINGS, encoding)) {
+                last = encoding;
+            }
+        }
+        return true;
+    });
+    return listed(CYRILLIC_ENCODINGS, last) ? std::string(last) : std::string();
 }
 
 }  // namespace tavlon

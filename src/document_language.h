@@ -1,6 +1,6 @@
 // What the files LaTeX writes beside a document tell about it: the main
-// language, from the .aux, and what the index of that language needs. The
-// .aux is read as bytes; nothing here opens a file.
+// language, from the .aux, and the 8-bit Cyrillic input encoding, from the
+// .log. Both are read as bytes; nothing here opens a file.
 #pragma once
 
 #include <string>
@@ -33,5 +33,16 @@ struct Language {
 // "serbian" is Serbian Cyrillic, as polyglossia, babel's locale files and
 // ICU have it. nullptr for any other language.
 [[nodiscard]] const Language* find_language(std::string_view name);
+
+// The Cyrillic 8-bit input encoding in force at the end of the document, as
+// inputenc names it ("cp1251", "koi8-r", ...), or empty for UTF-8, another
+// encoding or none. inputenc reads NAME.def each time it switches, and each
+// read logs "File: NAME.def ..." on a line of its own: the last such line of
+// an input encoding tells. That is the one \usepackage[koi8-r,cp1251]{inputenc}
+// leaves in force (the last), and the one \printindex at the end reads the
+// index in. A switch undone by the end of a group is not seen. The file's
+// path is not read: TeX breaks long log lines, and a path in a deep folder
+// may break inside the name.
+[[nodiscard]] std::string input_encoding(std::string_view log);
 
 }  // namespace tavlon

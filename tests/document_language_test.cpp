@@ -1,6 +1,6 @@
-// The main language, read from .aux files cut from real runs of pdflatex,
-// xelatex and lualatex (TeX Live 2022, babel 3.84, polyglossia 1.59); and
-// the languages that tavlon can sort in.
+// The main language and the input encoding, read from .aux and .log files
+// cut from real runs of pdflatex, xelatex and lualatex (TeX Live 2022, babel
+// 3.84, polyglossia 1.59); and the languages that tavlon can sort in.
 #include "document_language.h"
 
 #include <string>
@@ -177,6 +177,88 @@ TEST(DocumentLanguage, EachLanguageIsFoundByItsOwnNamesAndHasCyrillicHeadings)
                 EXPECT_TRUE(small_cyrillic(points[i])) << language->name << " " << heading;
             }
         }
+    }
+}
+
+const Case LOG_FILES[] = {
+    {"[cp1251]",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/base/inputenc.sty
+Package: inputenc 2021/02/14 v1.3d Input encoding file
+\inpenc@prehook=\toks16
+\inpenc@posthook=\toks17
+
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+Package: babel 2022/12/26 3.84 The Babel package
+)log",
+     "cp1251"},
+    {"[koi8-u], then a font encoding and the backend",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/koi8-u.def
+File: koi8-u.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/t2aenc.def
+File: t2aenc.def 2022/06/11 v1.0j Cyrillic encoding definition file
+(/usr/share/texlive/texmf-dist/tex/latex/l3backend/l3backend-pdftex.def
+File: l3backend-pdftex.def 2023-01-16 L3 backend support: PDF output (pdfTeX)
+)log",
+     "koi8-u"},
+    {"[koi8-r,cp1251]: the last option is in force",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/koi8-r.def
+File: koi8-r.def 2022/06/11 v1.0e Input encoding file
+)
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+)log",
+     "cp1251"},
+    {"[cp1251], then \\inputencoding{utf8} in the text",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+LaTeX Info: Redefining \th on input line 5.
+(/usr/share/texlive/texmf-dist/tex/latex/base/utf8.def
+File: utf8.def 2022/06/07 v1.3c UTF-8 support
+) [1
+)log",
+     ""},
+    {"[koi8-r], then \\inputencoding{latin1} in the text",
+     R"log(File: koi8-r.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/latex/base/latin1.def
+File: latin1.def 2021/02/14 v1.3d Input encoding file
+) [1
+)log",
+     ""},
+    {"[utf8], then \\inputencoding{maccyr} in the text",
+     "(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/maccyr.def\nFile: maccyr.def 2022/06/11 v1.0e Input "
+     "encoding file\n",
+     "maccyr"},
+    {"[utf8], which the kernel has already: no file read",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/base/inputenc.sty
+Package: inputenc 2021/02/14 v1.3d Input encoding file
+\inpenc@prehook=\toks16
+\inpenc@posthook=\toks17
+)
+(/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+)log",
+     ""},
+    {"[cp1251] from a folder so deep that TeX breaks the path inside the name",
+     R"log(\inpenc@posthook=\toks17
+
+(/tmp/olga/texmf/tex/latex/kept-from-the-old-machine/cyrillic-bundle-2022/cp125
+1.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+)) (/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+)log",
+     "cp1251"},
+};
+
+TEST(DocumentLanguage, InputEncodingIsTheLastOneRead)
+{
+    for (const Case& log : LOG_FILES) {
+        EXPECT_EQ(input_encoding(log.text), log.expected) << log.what;
     }
 }
 
