@@ -1,0 +1,228 @@
+#include "document_language.h"
+
+#include <array>
+
+namespace tavlon {
+
+namespace {
+
+// Calls take(line) for each line, without its end, until take says stop.
+template <typename Take>
+void for_each_line(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!take(text.substr(0, end))) {
+            return;
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
+bool starts_with(std::string_view text, std::string_view head)
+{
+    return text.substr(0, head.size()) == head;
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        c = lower(c);
+    }
+    return result;
+}
+
+std::string_view skip_blanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    text = skip_blanks(text);
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// What text's leading group holds, between open and close; false when text
+// does not start with one.
+bool take_group(std::string_view& text, char open, char close, std::string_view& inside)
+{
+    if (text.empty() || text.front() != open) {
+        return false;
+    }
+    const std::size_t end = text.find(close);
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    inside = text.substr(1, end - 1);
+    text.remove_prefix(end + 1);
+    return true;
+}
+
+// The value of polyglossia's script key among key=value options, or empty.
+std::string_view script_option(std::string_view options)
+{
+    while (!options.empty()) {
+        const std::size_t comma = options.find(',');
+        const std::string_view option = options.substr(0, comma);
+        const std::size_t equals = option.find('=');
+        if (equals != std::string_view::npos && lowered(trimmed(option.substr(0, equals))) == "script") {
+            return trimmed(option.substr(equals + 1));
+        }
+        options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
+    }
+    return {};
+}
+
+// The language a babel or polyglossia record names, or empty for any other line.
+std::string recorded_language(std::string_view line)
+{
+    std::string_view name;
+    constexpr std::string_view BABEL = "\\babel@aux";
+    if (starts_with(line, BABEL)) {
+        line.remove_prefix(BABEL.size());
+        return take_group(line, '{', '}', name) ? std::string(name) : std::string();
+    }
+    constexpr std::string_view POLYGLOSSIA = "\\selectlanguage";
+    if (!starts_with(line, POLYGLOSSIA)) {
+        return {};
+    }
+    line = skip_blanks(line.substr(POLYGLOSSIA.size()));
+    if (line.empty() || line.front() != '*') {
+        return {};
+    }
+    line = skip_blanks(line.substr(1));
+    std::string_view options;
+    if (!line.empty() && line.front() == '[' && !take_group(line, '[', ']', options)) {
+        return {};
+    }
+    if (!take_group(line, '{', '}', name)) {
+        return {};
+    }
+    const std::string_view script = script_option(options);
+    return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
+}
+
+struct Entry {
+    Language language;
+    std::string_view other_names;  // lower case, - for _, one blank between
+};
+
+// babel's names come from its .ldf files and its locale files (name.babel),
+// polyglossia's from its gloss files and their aliases. Languages that ICU
+// has no collation for (Tatar, Bashkir, Chuvash, Tajik, Ossetic, Sakha,
+// Chechen, Church Slavonic; Azerbaijani and Uzbek only in Latin) are left
+// out, since upmendex would sort them as any Cyrillic text.
+constexpr std::array<Entry, 10> LANGUAGES = {{
+    {{"russian", "ru", "Символы", "Числа"}, ""},
+    {{"ukrainian", "uk", "Символи", "Числа"}, ""},
+    {{"belarusian", "be", "Сімвалы", "Лікі"}, "be-tarask"},
+    {{"bulgarian", "bg", "Символи", "Числа"}, ""},
+    {{"serbian-cyrillic", "sr", "Симболи", "Бројеви"},
+     "serbianc serbian serbian-cyrl sr-cyrl serbian-cyrillic-bosniaherzegovina serbian-cyrl-ba "
+     "serbian-cyrillic-montenegro serbian-cyrl-me serbian-cyrillic-kosovo serbian-cyrl-xk"},
+    {{"macedonian", "mk", "Симболи", "Броеви"}, ""},
+    {{"bosnian-cyrillic", "bs_Cyrl", "Симболи", "Бројеви"}, "bosnian-cyrl"},
+    {{"kazakh", "kk", "Таңбалар", "Сандар"}, ""},
+    {{"kyrgyz", "ky", "Символдор", "Сандар"}, ""},
+    {{"mongolian", "mn", "Тэмдэгтүүд", "Тоонууд"}, ""},
+}};
+
+std::string normalized(std::string_view name)
+{
+    std::string result = lowered(name);
+    for (char& c : result) {
+        c = c == '_' ? '-' : c;
+    }
+    return result;
+}
+
+bool names(const Entry& entry, std::string_view name)
+{
+    if (name == entry.language.name || name == normalized(entry.language.icu_locale)) {
+        return true;
+    }
+    std::string_view others = entry.other_names;
+    while (!others.empty()) {
+        const std::size_t blank = others.find(' ');
+        if (others.substr(0, blank) == name) {
+            return true;
+        }
+        others = blank == std::string_view::npos ? std::string_view() : others.substr(blank + 1);
+    }
+    return false;
+}
+
+// The input encodings of LaTeX's Cyrillic bundle, and those of LaTeX itself,
+// whose files would switch away from a Cyrillic one.
+constexpr std::string_view CYRILLIC_ENCODINGS =
+    " cp1251 cp855 cp866 cp866av cp866mav cp866nav cp866tat ctt dbk iso88595 isoir111"
+    " koi8-r koi8-ru koi8-u maccyr macukr mik mls mnk mos ncc pt154 pt254 ";
+constexpr std::string_view OTHER_ENCODINGS =
+    " utf8 ascii latin1 latin2 latin3 latin4 latin5 latin9 latin10 ansinew applemac cp437 cp437de"
+    " cp850 cp852 cp858 cp865 cp1250 cp1252 cp1257 decmulti macce next ";
+
+bool listed(std::string_view list, std::string_view name)
+{
+    return !name.empty() && name.find(' ') == std::string_view::npos &&
+           list.find(' ' + std::string(name) + ' ') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string main_language(std::string_view aux)
+{
+    std::string language;
+    for_each_line(aux, [&language](std::string_view line) {
+        language = recorded_language(line);
+        return language.empty();
+    });
+    return language;
+}
+
+const Language* find_language(std::string_view name)
+{
+    const std::string key = normalized(name);
+    for (const Entry& entry : LANGUAGES) {
+        if (names(entry, key)) {
+            return &entry.language;
+        }
+    }
+    return nullptr;
+}
+
+std::string input_encoding(std::string_view log)
+{
+    std::string_view last;
+    for_each_line(log, [&last](std::string_view line) {
+        constexpr std::string_view HEAD = "File: ";
+        if (!starts_with(line, HEAD)) {
+            return true;
+        }
+        line.remove_prefix(HEAD.size());
+        const std::string_view file = line.substr(0, line.find(' '));
+        constexpr std::string_view DEF = ".def";
+        if (file.size() > DEF.size() && file.substr(file.size() - DEF.size()) == DEF) {
+            const std::string_view encoding = file.substr(0, file.size() - DEF.size());
+            if (listed(CYRILLIC_ENCODINGS, encoding) || listed(OTHER_ENCODINGS, encoding)) {
+                last = encoding;
+            }
+        }
+        return true;
+    });
+    return listed(CYRILLIC_ENCODINGS, last) ? std::string(last) : std::string();
+}
+
+}  // namespace tavlon

@@ -1,0 +1,48 @@
+// What the files LaTeX writes beside a document tell about it: the main
+// language, from the .aux, and the 8-bit Cyrillic input encoding, from the
+// .log. Both are read as bytes; nothing here opens a file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlon {
+
+// The main language's name as the .aux records it, or empty when none is
+// recorded. babel writes \babel@aux{NAME}{} and polyglossia
+// \selectlanguage *[OPTIONS]{NAME} each time the language is selected, the
+// first at \begin{document} with the main language; so the first such line
+// names it. A language switched in a float at the top of page 1, or by
+// \selectlanguage in the preamble, comes first instead: the record cannot
+// tell. Only the main .aux counts: \begin{document} writes there, while an
+// \include'd file's .aux holds the switches made in that file.
+// A polyglossia script option joins the name as babel's names have it:
+// [script=Latin]{serbian} is "serbian-latin".
+[[nodiscard]] std::string main_language(std::string_view aux);
+
+// A Cyrillic language whose alphabetical order ICU knows.
+struct Language {
+    std::string_view name;             // babel's
+    std::string_view icu_locale;       // as upmendex's icu_locale takes it
+    std::string_view symbols_heading;  // "Symbols" in the language, UTF-8
+    std::string_view numbers_heading;  // "Numbers" likewise
+};
+
+// The language by its babel or polyglossia name or alias, or its ICU code
+// (for a user who names it by hand); case, and - against _, do not matter.
+// "serbian" is Serbian Cyrillic, as polyglossia, babel's locale files and
+// ICU have it. nullptr for any other language.
+[[nodiscard]] const Language* find_language(std::string_view name);
+
+// The Cyrillic 8-bit input encoding in force at the end of the document, as
+// inputenc names it ("cp1251", "koi8-r", ...), or empty for UTF-8, another
+// encoding or none. inputenc reads NAME.def each time it switches, and each
+// read logs "File: NAME.def ..." on a line of its own: the last such line of
+// an input encoding tells. That is the one \usepackage[koi8-r,cp1251]{inputenc}
+// leaves in force (the last), and the one \printindex at the end reads the
+// index in. A switch undone by the end of a group is not seen. The file's
+// path is not read: TeX breaks long log lines, and a path in a deep folder
+// may break inside the name.
+[[nodiscard]] std::string input_encoding(std::string_view log);
+
+}  // namespace tavlon
