@@ -28,7 +28,7 @@ ConvertResult copy_stream(ByteSource& input, ByteSink& output)
 
 }  // namespace
 
-ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output)
+ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output, const Codepage* codepage)
 {
     switch (conversion) {
     case Conversion::windows1251:
@@ -37,17 +37,21 @@ ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output
         return escapes_to_utf8(input, output);
     case Conversion::utf8_to_escapes:
         return utf8_to_escapes(input, output);
+    case Conversion::codepage_to_utf8:
+        return codepage_to_utf8(*codepage, input, output);
+    case Conversion::utf8_to_codepage:
+        return utf8_to_codepage(*codepage, input, output);
     case Conversion::copy:
         break;
     }
     return copy_stream(input, output);
 }
 
-FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd)
+FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd, const Codepage* codepage)
 {
     FileSource input(input_fd);
     FileSink output(output_fd);
-    const ConvertResult result = convert(conversion, input, output);
+    const ConvertResult result = convert(conversion, input, output, codepage);
     const int close_error = close_file(output_fd);
     (void)close_file(input_fd);  // nothing was lost if this fails
     switch (result.status) {

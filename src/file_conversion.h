@@ -3,6 +3,7 @@
 // failed and its errno are returned.
 #pragma once
 
+#include "codepages.h"
 #include "transcoder.h"
 
 namespace tavlon {
@@ -12,10 +13,14 @@ enum class Conversion {
     windows1251,      // escapes of А-я to Windows-1251 bytes (tavlon)
     escapes_to_utf8,  // escapes of А-я, Ё and ё to UTF-8
     utf8_to_escapes,  // the same letters in UTF-8 back to escapes
+    codepage_to_utf8,  // a document's own 8-bit bytes to UTF-8, by its code page
+    utf8_to_codepage,  // the code page's characters in UTF-8 back to its bytes
     copy,             // every byte as it is
 };
 
-[[nodiscard]] ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output);
+// codepage: the document's, for the two conversions that need one.
+[[nodiscard]] ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output,
+                                    const Codepage* codepage = nullptr);
 
 enum class FileStep { done, open_input, open_output, same_file, read, write };
 
@@ -26,7 +31,8 @@ struct FileConversionResult {
 
 // Converts between two open descriptors and closes both; the output's close
 // is checked, as a write error may only show there.
-[[nodiscard]] FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd);
+[[nodiscard]] FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd,
+                                                       const Codepage* codepage = nullptr);
 
 // tavlon's run: the output is created or emptied, but never when it names
 // the input, and only after the input has been opened.

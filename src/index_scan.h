@@ -1,6 +1,7 @@
 // What tavlon-makeindex must know of an index before and after sorting:
 // how many entries the .idx holds, whether LaTeX wrote its letters as
-// escapes, and how many entries the sorting program says it accepted.
+// escapes or as the document's own 8-bit bytes, and how many entries the
+// sorting program says it accepted.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@ struct IndexScan {
     std::size_t entries;  // lines that begin with the keyword
     bool has_escapes;     // holds "\IeC {\", the head of LaTeX's letter escapes
     int error;            // errno of a failed read, else 0
+    bool has_8bit = false;                // holds a byte from 80 up
+    std::size_t first_non_utf8_line = 0;  // the first line that is not UTF-8, counted from 1; 0: none
 };
 
 // Reads the whole source; the result never depends on how reads are cut.

@@ -14,9 +14,12 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr char PROGRAM[] = "tavlon-makeindex";
 
-constexpr char USAGE[] =
-    "Usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] [-p page] idx...\n"
-    "Sorts the index of a LaTeX document in Russian dictionary order, as makeindex would sort it.\n";
+constexpr char SYNOPSIS[] = "tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] [-p page] [-a language] idx...";
+
+constexpr char ABOUT[] =
+    "Sorts the index of a LaTeX document in the dictionary order of its language, as makeindex would\n"
+    "sort it: the main language its .aux records (Russian where none), or the one -a names (a babel\n"
+    "name such as ukrainian, or an ICU code such as uk).\n";
 
 // Every failure is one line: "tavlon-makeindex: what: why".
 int fail(const std::string& what, const std::string& why)
@@ -29,16 +32,15 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
 {
     switch (parsed.problem) {
     case tavlon::OptionProblem::unknown:
-        return fail(parsed.option, "unknown option (usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] "
-                                   "[-t log] [-p page] idx...)");
+        return fail(parsed.option, std::string("unknown option (usage: ") + SYNOPSIS + ")");
     case tavlon::OptionProblem::unsupported:
         return fail(parsed.option, parsed.option == "-i"
                                        ? "not supported: name the .idx file instead of standard input"
-                                       : "not supported: the order is always the Russian dictionary order");
+                                       : "not supported: the order is the dictionary order of the document's language");
     case tavlon::OptionProblem::no_value:
         return fail(parsed.option, "a value must follow");
     case tavlon::OptionProblem::no_input:
-        (void)std::fputs(USAGE, stderr);
+        (void)std::fprintf(stderr, "Usage: %s\n%s", SYNOPSIS, ABOUT);
         return EXIT_FAILED;
     case tavlon::OptionProblem::none:
         break;
@@ -50,6 +52,11 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
 // the report alone explains; then the one line of a failure.
 int report(const tavlon::IndexRun& run, bool quiet)
 {
+    if (!quiet) {
+        for (const std::string& note : run.notes) {
+            (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, note.c_str());
+        }
+    }
     if (!quiet || (run.failed && !run.explained && run.stop_signal == 0)) {
         (void)std::fputs(run.messages.c_str(), stderr);
     }
@@ -72,12 +79,12 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 1 && arguments[0] == "--help") {
-        (void)std::fputs(USAGE, stdout);
+        (void)std::fprintf(stdout, "Usage: %s\n%s", SYNOPSIS, ABOUT);
         return EXIT_OK;
     }
     const tavlon::ParsedOptions parsed = tavlon::parse_makeindex_options(arguments);
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }
-    return report(tavlon::make_russian_index(parsed.request), parsed.request.quiet);
+    return report(tavlon::make_index(parsed.request), parsed.request.quiet);
 }

@@ -6,7 +6,7 @@ namespace {
 
 bool takes_value(char letter)
 {
-    return letter == 's' || letter == 'o' || letter == 't' || letter == 'p';
+    return letter == 's' || letter == 'o' || letter == 't' || letter == 'p' || letter == 'a';
 }
 
 void store(IndexRequest& request, char letter, const std::string& value)
@@ -20,6 +20,9 @@ void store(IndexRequest& request, char letter, const std::string& value)
         break;
     case 't':
         request.log_file = value;
+        break;
+    case 'a':
+        request.language = value;
         break;
     default:  // 'p'
         request.sorter_flags.insert(request.sorter_flags.end(), {"-p", value});
@@ -39,7 +42,7 @@ OptionProblem take_flag(IndexRequest& request, char letter)
     case 'q':
         request.quiet = true;
         return OptionProblem::none;
-    case 'L':  // sort by the locale: the order is always the Russian one here
+    case 'L':  // sort by the locale: the order is the language's here
         return OptionProblem::none;
     case 'g':  // German word order
     case 'T':  // Thai word order

@@ -13,6 +13,7 @@ struct IndexRequest {
     std::vector<std::string> sorter_flags;   // -c, -l, -r, and -p with its value
     std::string output_file;                 // -o, or empty for the default
     std::string log_file;                    // -t, or empty for the default
+    std::string language;                    // -a, or empty for the document's own
     bool quiet = false;                      // -q
 };
 
@@ -20,7 +21,7 @@ enum class OptionProblem {
     none,
     unknown,      // not a makeindex option
     unsupported,  // a makeindex option that cannot be honoured here
-    no_value,     // -s, -o, -t or -p without its value
+    no_value,     // -s, -o, -t, -p or -a without its value
     no_input,     // no index file named
 };
 

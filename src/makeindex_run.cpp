@@ -9,6 +9,7 @@
 
 #include "child_process.h"
 #include "cyrillic_utf8.h"
+#include "document_language.h"
 #include "file_conversion.h"
 #include "files.h"
 #include "index_scan.h"
@@ -105,6 +106,8 @@ IndexRun stopped(int signal, const std::string& kept)
 struct Scanned {
     long entries = 0;
     bool has_escapes = false;
+    bool has_8bit = false;
+    std::string first_non_utf8;  // "doc.idx:3", the first line that is not UTF-8
 };
 
 IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string& keyword, Scanned& scanned)
@@ -122,6 +125,10 @@ IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string&
         }
         scanned.entries += static_cast<long>(scan.entries);
         scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
+        scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
+        if (scan.first_non_utf8_line != 0 && scanned.first_non_utf8.empty()) {
+            scanned.first_non_utf8 = index + ":" + std::to_string(scan.first_non_utf8_line);
+        }
     }
     return {};
 }
@@ -144,7 +151,7 @@ std::string entry_keyword(const std::vector<std::string>& local_styles)
 // Converts the user's file from into a new work file to. A failure names
 // from when reading fails, and the output it is all for when writing does.
 IndexRun convert_to_work_file(Conversion conversion, const std::string& from, const std::string& to,
-                              const std::string& output)
+                              const std::string& output, const Codepage* codepage = nullptr)
 {
     const OpenResult input = open_for_reading(from.c_str());
     if (input.status != OpenStatus::ok) {
@@ -155,7 +162,7 @@ IndexRun convert_to_work_file(Conversion conversion, const std::string& from, co
         (void)close_file(input.fd);
         return fail_errno(output, created.error);
     }
-    const FileConversionResult result = convert_descriptors(conversion, input.fd, created.fd);
+    const FileConversionResult result = convert_descriptors(conversion, input.fd, created.fd, codepage);
     if (result.failed == FileStep::read) {
         return fail_errno(from, result.error);
     }
@@ -212,11 +219,42 @@ std::string first_line(const std::string& text)
     return line;
 }
 
+// "Символы" to "символы": the first letter of a heading made small, for
+// the sorter's headings of the other case. Cyrillic capitals only.
+std::string with_small_first_letter(std::string word)
+{
+    if (word.size() >= 2) {
+        const unsigned code = (static_cast<unsigned char>(word[0]) & 0x1Fu) << 6 | (static_cast<unsigned char>(word[1]) & 0x3Fu);
+        unsigned small = code;
+        if (code >= 0x410 && code <= 0x42F) {
+            small = code + 0x20;
+        } else if (code >= 0x400 && code <= 0x40F) {
+            small = code + 0x50;
+        }
+        word[0] = static_cast<char>(0xC0 | small >> 6);
+        word[1] = static_cast<char>(0x80 | (small & 0x3F));
+    }
+    return word;
+}
+
+// The style that makes the sorter sort in the language's order, Cyrillic
+// first, with its headings in the language.
+std::string order_style(const Language& language)
+{
+    const std::string symbols(language.symbols_heading);
+    const std::string numbers(language.numbers_heading);
+    return "icu_locale \"" + std::string(language.icu_locale) + "\"\n" + "character_order \"" + CYRILLIC_FIRST +
+           "\"\n" + "symhead_positive \"" + symbols + "\"\n" + "symhead_negative \"" +
+           with_small_first_letter(symbols) + "\"\n" + "numhead_positive \"" + numbers + "\"\n" +
+           "numhead_negative \"" + with_small_first_letter(numbers) + "\"\n";
+}
+
 // One finished file on its way to where the user wants it.
 struct Delivery {
     std::string shown;       // the name the user gave
     OutputTarget target;
     Conversion conversion;
+    const Codepage* codepage;
     std::string from;        // the work file it is made from
     std::string made;        // the finished file beside its target, to rename
 };
@@ -235,7 +273,7 @@ IndexRun write_beside(Delivery& delivery, Litter& litter)
         (void)close_file(fd);
         return fail_errno(delivery.shown, input.error);
     }
-    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, fd);
+    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, fd, delivery.codepage);
     if (result.failed != FileStep::done) {
         return fail_errno(delivery.shown, result.error);
     }
@@ -255,7 +293,8 @@ IndexRun write_in_place(const Delivery& delivery)
         (void)close_file(input.fd);
         return fail_errno(delivery.shown, output.error);
     }
-    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, output.fd);
+    const FileConversionResult result =
+        convert_descriptors(delivery.conversion, input.fd, output.fd, delivery.codepage);
     return result.failed == FileStep::done ? IndexRun{} : fail_errno(delivery.shown, result.error);
 }
 
@@ -323,6 +362,9 @@ std::string also_at(const std::vector<LoggedFault>& faults, std::size_t listed)
 
 constexpr std::size_t FAULTS_LISTED = 10;
 
+// What a document that records no language of ours is sorted as.
+constexpr char FALLBACK_LANGUAGE[] = "russian";
+
 // One run, step by step. The work folder and any finished file not yet in
 // place go with the job however it ends.
 class IndexJob {
@@ -333,9 +375,12 @@ public:
 private:
     IndexRun steps();
     IndexRun check_outputs();
+    IndexRun choose_language();
     IndexRun scan();
+    IndexRun choose_form();
     IndexRun prepare_work_folder();
     IndexRun pass_style(std::size_t i, std::set<std::string>& taken);
+    IndexRun index_to_sorter(const std::string& index, const std::string& to, std::set<std::string>& taken);
     IndexRun sort();
     IndexRun judge_sorter(int exit_code);
     IndexRun report_faults(const std::vector<LoggedFault>& faults, long accepted);
@@ -357,7 +402,13 @@ private:
     OutputTarget log_target_{};
     bool output_existed_ = false;
     std::vector<std::string> local_styles_;  // made absolute; empty where not found here
+    const Language* language_ = nullptr;
+    std::vector<std::string> notes_;
     Scanned scanned_;
+    // How the letters stand in the indexes: as UTF-8, as LaTeX's escapes, or
+    // (with escapes or not) as the bytes of the document's code page.
+    enum class Form { utf8, escapes, codepage } form_ = Form::utf8;
+    const Codepage* codepage_ = nullptr;
     Litter litter_;
     std::string folder_;
     std::vector<std::string> arguments_;  // the sorter's command line
@@ -385,6 +436,7 @@ IndexJob::IndexJob(const IndexRequest& request) : request_(request)
 IndexRun IndexJob::run()
 {
     IndexRun run = steps();
+    run.notes = notes_;
     run.messages = messages_;
     return run;
 }
@@ -400,8 +452,9 @@ std::string IndexJob::kept() const
 IndexRun IndexJob::steps()
 {
     using Step = IndexRun (IndexJob::*)();
-    for (const Step step : {&IndexJob::check_outputs, &IndexJob::scan, &IndexJob::prepare_work_folder,
-                            &IndexJob::sort, &IndexJob::put_in_place}) {
+    for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::scan,
+                            &IndexJob::choose_form, &IndexJob::prepare_work_folder, &IndexJob::sort,
+                            &IndexJob::put_in_place}) {
         if (const int signal = stop_requested(); signal != 0) {
             return stopped(signal, kept());
         }
@@ -440,9 +493,70 @@ IndexRun IndexJob::check_outputs()
     return {};
 }
 
+// The language -a names, or else the main language the document's .aux
+// records; Russian where it records none that has a Cyrillic order, as
+// the user is told.
+IndexRun IndexJob::choose_language()
+{
+    if (!request_.language.empty()) {
+        language_ = find_language(request_.language);
+        return language_ != nullptr ? IndexRun{}
+                                    : fail(request_.language, "not a language with a Cyrillic alphabet that "
+                                                              "tavlon-makeindex knows; see its manual for the list");
+    }
+    const std::string aux = base_ + ".aux";
+    std::string text;
+    std::string recorded;
+    const int error = read_small_file(aux, text);
+    if (error == 0) {
+        recorded = main_language(text);
+        language_ = find_language(recorded);
+    }
+    if (language_ == nullptr) {
+        language_ = find_language(FALLBACK_LANGUAGE);
+        const std::string why = error != 0         ? std::strerror(error)
+                                : recorded.empty() ? "records no language"
+                                                   : "its main language, " + recorded + ", has no Cyrillic order here";
+        notes_.push_back(aux + ": " + why + "; sorting in Russian order");
+    }
+    return {};
+}
+
 IndexRun IndexJob::scan()
 {
     return scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
+}
+
+// Bytes from 80 up are UTF-8, unless the document's LaTeX log names the
+// 8-bit input encoding it loaded: then they are that code page's, as the
+// index package wrote the document's own bytes. Bytes that are neither are
+// never passed on, to come back as replacement characters.
+IndexRun IndexJob::choose_form()
+{
+    form_ = scanned_.has_escapes ? Form::escapes : Form::utf8;
+    if (!scanned_.has_8bit) {
+        return {};
+    }
+    const std::string log = base_ + ".log";
+    std::string text;
+    const int error = read_small_file(log, text);
+    std::string encoding;
+    if (error == 0) {
+        encoding = input_encoding(text);
+        codepage_ = find_codepage(encoding);
+    }
+    if (codepage_ != nullptr) {
+        form_ = Form::codepage;
+        return {};
+    }
+    if (scanned_.first_non_utf8.empty()) {
+        return {};
+    }
+    const std::string why = error != 0        ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
+                                                    std::strerror(error)
+                            : encoding.empty() ? log + " names no 8-bit Cyrillic input encoding to read them by"
+                                               : log + " names " + encoding + ", which is not a Cyrillic code page";
+    return fail(scanned_.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 
 // The style, the indexes in UTF-8 under their own names, so that the
@@ -461,8 +575,8 @@ IndexRun IndexJob::prepare_work_folder()
     folder_ = made.path;
     litter_.set_folder(folder_);
     std::set<std::string> taken;
-    const std::string style_name = work_name(RUSSIAN_STYLE_NAME, taken);
-    if (IndexRun run = write_work_file(work_path(style_name), RUSSIAN_STYLE, output_); run.failed) {
+    const std::string style_name = work_name("sort-in-" + std::string(language_->name) + "-order.ist", taken);
+    if (IndexRun run = write_work_file(work_path(style_name), order_style(*language_), output_); run.failed) {
         return run;
     }
     arguments_ = {SORTER};
@@ -481,10 +595,9 @@ IndexRun IndexJob::prepare_work_folder()
     report_name_ = work_name("sorter-report.txt", taken);
     arguments_.insert(arguments_.end(), {"-o", sorted_name_, "-t", log_name_, "--"});
 
-    const Conversion to_sorter = scanned_.has_escapes ? Conversion::escapes_to_utf8 : Conversion::copy;
     for (const std::string& index : indexes_) {
         const std::string name = work_name(name_of(index), taken);
-        if (IndexRun run = convert_to_work_file(to_sorter, index, work_path(name), output_); run.failed) {
+        if (IndexRun run = index_to_sorter(index, work_path(name), taken); run.failed) {
             return run;
         }
         arguments_.push_back(name);
@@ -500,6 +613,24 @@ IndexRun IndexJob::prepare_work_folder()
     return {};
 }
 
+// One index in the sorter's UTF-8: a code page's bytes first, then the
+// escapes, which are ASCII either way.
+IndexRun IndexJob::index_to_sorter(const std::string& index, const std::string& to, std::set<std::string>& taken)
+{
+    if (form_ == Form::utf8) {
+        return convert_to_work_file(Conversion::copy, index, to, output_);
+    }
+    if (form_ == Form::escapes) {
+        return convert_to_work_file(Conversion::escapes_to_utf8, index, to, output_);
+    }
+    const std::string decoded = work_path(work_name(name_of(index) + ".decoded", taken));
+    if (IndexRun run = convert_to_work_file(Conversion::codepage_to_utf8, index, decoded, output_, codepage_);
+        run.failed) {
+        return run;
+    }
+    return convert_to_work_file(Conversion::escapes_to_utf8, decoded, to, output_);
+}
+
 // The i-th style onto the sorter's command line. For an escaped index, a
 // style here in an 8-bit encoding goes as a work copy with its bytes from
 // 80 up hidden from the sorter (see hide_8bit_bytes). A style the
@@ -510,7 +641,7 @@ IndexRun IndexJob::pass_style(std::size_t i, std::set<std::string>& taken)
     const std::string& local = local_styles_[i];
     std::string text;
     std::string hidden;
-    if (!local.empty() && scanned_.has_escapes && read_small_file(local, text) == 0) {
+    if (!local.empty() && form_ != Form::utf8 && read_small_file(local, text) == 0) {
         hidden = hide_8bit_bytes(text);
     }
     if (hidden == text) {
@@ -675,13 +806,15 @@ IndexRun IndexJob::read_style(std::size_t i, std::string& text)
 
 Delivery IndexJob::output_delivery() const
 {
-    const Conversion from_sorter = scanned_.has_escapes ? Conversion::utf8_to_escapes : Conversion::copy;
-    return {output_, output_target_, from_sorter, work_path(sorted_name_), {}};
+    const Conversion from_sorter = form_ == Form::codepage  ? Conversion::utf8_to_codepage
+                                   : form_ == Form::escapes ? Conversion::utf8_to_escapes
+                                                            : Conversion::copy;
+    return {output_, output_target_, from_sorter, codepage_, work_path(sorted_name_), {}};
 }
 
 Delivery IndexJob::log_delivery() const
 {
-    return {log_, log_target_, Conversion::copy, work_path(log_name_), {}};
+    return {log_, log_target_, Conversion::copy, nullptr, work_path(log_name_), {}};
 }
 
 // The sorted index back in the document's form, and the log.
@@ -693,7 +826,7 @@ IndexRun IndexJob::put_in_place()
 
 }  // namespace
 
-IndexRun make_russian_index(const IndexRequest& request)
+IndexRun make_index(const IndexRequest& request)
 {
     const StopRequests stop_requests;  // outlives the job, whose end removes its work files
     IndexJob job(request);

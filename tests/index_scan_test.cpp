@@ -17,6 +17,8 @@ struct Scan {
     std::string keyword;
     std::size_t entries;
     bool has_escapes;
+    bool has_8bit = false;
+    std::size_t first_non_utf8_line = 0;
 };
 
 const Scan SCANS[] = {
@@ -31,7 +33,16 @@ const Scan SCANS[] = {
     {"\\IeC {\\IeC {\\", DEFAULT_KEYWORD, 0, true},
     {"\\IeC \\IeC {\\", DEFAULT_KEYWORD, 0, true},
     {"\\IeC {x\\IeC{\\ \\IeC  {\\", DEFAULT_KEYWORD, 0, false},
-    {"\xD0\x90\xD0\xB1", DEFAULT_KEYWORD, 0, false},
+    {"\xD0\x90\xD0\xB1", DEFAULT_KEYWORD, 0, false, true},
+    // The first line that is not UTF-8: cp1251 bytes, a form cut by the
+    // line's end or the file's, overlong and surrogate forms.
+    {"a\n\xD0\x90\n\xE0\xE1\n\xFF", DEFAULT_KEYWORD, 0, false, true, 3},
+    {"\xD0\n\xD0\x90", DEFAULT_KEYWORD, 0, false, true, 1},
+    {"ok\n\xE2\x80", DEFAULT_KEYWORD, 0, false, true, 2},
+    {"\xC0\xAF", DEFAULT_KEYWORD, 0, false, true, 1},
+    {"\n\n\xED\xA0\x80", DEFAULT_KEYWORD, 0, false, true, 3},
+    {"\xF4\x8F\xBF\xBF\xEF\xBF\xBF", DEFAULT_KEYWORD, 0, false, true, 0},
+    {"\xF4\x90\x80\x80", DEFAULT_KEYWORD, 0, false, true, 1},
 };
 
 TEST(IndexScan, CountsEntriesAndSpotsEscapesWhereverReadsAreCut)
@@ -43,6 +54,8 @@ TEST(IndexScan, CountsEntriesAndSpotsEscapesWhereverReadsAreCut)
             EXPECT_EQ(scan.error, 0);
             EXPECT_EQ(scan.entries, row.entries) << row.index << " cut " << cut;
             EXPECT_EQ(scan.has_escapes, row.has_escapes) << row.index << " cut " << cut;
+            EXPECT_EQ(scan.has_8bit, row.has_8bit) << row.index << " cut " << cut;
+            EXPECT_EQ(scan.first_non_utf8_line, row.first_non_utf8_line) << row.index << " cut " << cut;
         }
     }
 }

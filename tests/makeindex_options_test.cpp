@@ -19,6 +19,7 @@ struct Accepted {
     std::string output;
     std::string log;
     bool quiet;
+    std::string language = "";
 };
 
 const Accepted ACCEPTED[] = {
@@ -29,6 +30,8 @@ const Accepted ACCEPTED[] = {
     {{"-p", "any", "-p7", "doc"}, {"doc"}, {}, {"-p", "any", "-p", "7"}, "", "", false},
     {{"-qs", "st y.ist", "a", "b"}, {"a", "b"}, {"st y.ist"}, {}, "", "", true},
     {{"-o", "x.ind", "--", "-odd.idx", "-"}, {"-odd.idx", "-"}, {}, {}, "x.ind", "", false},
+    {{"-a", "uk", "doc"}, {"doc"}, {}, {}, "", "", false, "uk"},
+    {{"-qabelarusian", "doc"}, {"doc"}, {}, {}, "", "", true, "belarusian"},
 };
 
 TEST(MakeindexOptions, AreReadAsMakeindexReadsThem)
@@ -43,6 +46,7 @@ TEST(MakeindexOptions, AreReadAsMakeindexReadsThem)
         EXPECT_EQ(request.output_file, row.output) << row.arguments[0];
         EXPECT_EQ(request.log_file, row.log) << row.arguments[0];
         EXPECT_EQ(request.quiet, row.quiet) << row.arguments[0];
+        EXPECT_EQ(request.language, row.language) << row.arguments[0];
     }
 }
 
@@ -60,6 +64,7 @@ const Refused REFUSED[] = {
     {{"-i"}, OptionProblem::unsupported, "-i"},
     {{"doc", "-s"}, OptionProblem::no_value, "-s"},
     {{"doc", "-o"}, OptionProblem::no_value, "-o"},
+    {{"doc", "-a"}, OptionProblem::no_value, "-a"},
     {{}, OptionProblem::no_input, ""},
     {{"-q", "--"}, OptionProblem::no_input, ""},
 };

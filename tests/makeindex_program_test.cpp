@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -352,6 +353,90 @@ TEST(Makeindex, PlacesItsOutputs)
     }
 }
 
+// The language comes from the document's .aux, or from -a; Russian, said
+// unless -q, where neither names one with a Cyrillic order.
+struct LanguageCase {
+    const char* what;
+    Names arguments;
+    std::string aux;  // none where empty
+    std::string order;
+    std::string note;  // what standard error says before the sorter's report
+};
+
+// ґ is a letter of its own after г in Ukrainian; in Russian order it is г.
+const std::string UKRAINIAN_WORDS = "\\indexentry{гора}{1}\n\\indexentry{ґанок}{1}\n\\indexentry{Linux}{1}\n";
+const std::string UKRAINIAN_ORDER = "гора ґанок Linux";
+const std::string RUSSIAN_ORDER = "ґанок гора Linux";
+
+const LanguageCase LANGUAGE_CASES[] = {
+    {"babel's main language", {"doc"}, "\\babel@aux{ukrainian}{}\n\\babel@aux{english}{}\n", UKRAINIAN_ORDER, ""},
+    {"-a by ICU's code", {"-a", "uk", "doc"}, "", UKRAINIAN_ORDER, ""},
+    {"-a over the document's", {"-a", "russian", "doc"}, "\\babel@aux{ukrainian}{}\n", RUSSIAN_ORDER, ""},
+    {"no .aux", {"doc"}, "", RUSSIAN_ORDER, "tavlon-makeindex: doc.aux: No such file or directory; sorting in Russian order\n"},
+    {"no .aux, quiet", {"-q", "doc"}, "", RUSSIAN_ORDER, ""},
+    {"no language recorded", {"doc"}, "\\relax\n", RUSSIAN_ORDER,
+     "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
+    {"a language with no Cyrillic order", {"doc"}, "\\babel@aux{english}{}\n", RUSSIAN_ORDER,
+     "tavlon-makeindex: doc.aux: its main language, english, has no Cyrillic order here; sorting in Russian order\n"},
+};
+
+TEST(Makeindex, SortsInTheDocumentsLanguage)
+{
+    REQUIRE_UPMENDEX();
+    for (const LanguageCase& language : LANGUAGE_CASES) {
+        SCOPED_TRACE(language.what);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), UKRAINIAN_WORDS);
+        if (!language.aux.empty()) {
+            write_file(dir.path("doc.aux"), language.aux);
+        }
+        Names command = makeindex_command(language.arguments);
+        command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
+        const RunResult run = run_command(command);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), language.order);
+        EXPECT_EQ(run.err.substr(0, language.note.size()), language.note);
+        EXPECT_EQ(run.err.find("tavlon-makeindex:", language.note.size()), std::string::npos) << run.err;
+    }
+}
+
+// Index packages that write the document's own 8-bit bytes (index, or
+// \string): sorted as the letters they are in the code page the LaTeX log
+// names, and given back as those bytes; an escape among them comes back as
+// its byte, which the document reads as the same letter.
+struct OwnBytesCase {
+    const char* encoding;
+    std::string ground;  // арбуз, ёж, Бобр, ель in the code page
+    std::string ordered;  // арбуз, Бобр, волк, ёж, ель
+};
+
+const OwnBytesCase OWN_BYTES_CASES[] = {
+    {"cp1251", "\xE0\xF0\xE1\xF3\xE7 \xB8\xE6 \xC1\xEE\xE1\xF0 \xE5\xEB\xFC",
+     "\xE0\xF0\xE1\xF3\xE7 \xC1\xEE\xE1\xF0 \xE2\xEE\xEB\xEA \xB8\xE6 \xE5\xEB\xFC"},
+    {"koi8-r", "\xC1\xD2\xC2\xD5\xDA \xA3\xD6 \xE2\xCF\xC2\xD2 \xC5\xCC\xD8",
+     "\xC1\xD2\xC2\xD5\xDA \xE2\xCF\xC2\xD2 \xD7\xCF\xCC\xCB \xA3\xD6 \xC5\xCC\xD8"},
+};
+
+TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
+{
+    REQUIRE_UPMENDEX();
+    for (const OwnBytesCase& own : OWN_BYTES_CASES) {
+        SCOPED_TRACE(own.encoding);
+        TempFolder dir;
+        std::string index;
+        std::istringstream words(own.ground);
+        for (std::string word; words >> word;) {
+            index += "\\indexentry{" + word + "}{1}\n";
+        }
+        index += "\\indexentry{\\IeC {\\cyrv }\\IeC {\\cyro }\\IeC {\\cyrl }\\IeC {\\cyrk }}{2}\n";
+        write_file(dir.path("doc.idx"), index);
+        write_file(dir.path("doc.log"), std::string("File: ") + own.encoding + ".def 2022/06/11 v1.0e Input encoding file\n");
+        const RunResult run = run_command(makeindex_command({"-q", dir.path("doc")}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), own.ordered);
+    }
+}
+
 // A signal sent to tavlon-makeindex alone, as latexmk, TeXstudio, timeout
 // or a closing terminal send it, once a shell condition holds.
 struct Stop {
@@ -426,10 +511,16 @@ const Failure FAILURES[] = {
     {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
      "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
     // The line at fault is named, also under -q, and the new log put in place.
-    {"an entry upmendex cannot read", {"-q", "doc"},
-     "tavlon-makeindex: doc.idx:1: Incomplete first argument; 1 of 2 entries lost; see doc.ilg; "
-     "doc.ind left as it was\n",
-     "\\indexentry{\xE0\xE1}{1}\n\\indexentry{ok}{1}\n", nullptr, "", false, {}, "line 1"},
+    // Bytes that are not UTF-8 never reach upmendex, to come back as U+FFFD.
+    {"bytes that are not UTF-8 and no LaTeX log", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:2: holds bytes that are not UTF-8, and doc.log, which would name the document's "
+     "8-bit input encoding, cannot be read: No such file or directory; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n"},
+    {"bytes that are not UTF-8 in a UTF-8 document", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit Cyrillic input "
+     "encoding to read them by; doc.ind left as it was\n",
+     "\\indexentry{\xD0\x90\xE0}{1}\n",
+     [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); }},
     {"a malformed entry", {"doc"},
      "tavlon-makeindex: doc.idx:2: Incomplete first argument; 1 of 2 entries lost; see doc.ilg; "
      "doc.ind left as it was\n",
@@ -504,10 +595,13 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: doc.log: No such file or directory\n"},
     {"unknown option", {"-x", "doc"},
      "tavlon-makeindex: -x: unknown option (usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] "
-     "[-p page] idx...)\n"},
+     "[-p page] [-a language] idx...)\n"},
     {"German word order", {"-g", "doc"},
-     "tavlon-makeindex: -g: not supported: the order is always the Russian dictionary order\n"},
+     "tavlon-makeindex: -g: not supported: the order is the dictionary order of the document's language\n"},
     {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
+    {"a language that is not Cyrillic", {"-a", "english", "doc"},
+     "tavlon-makeindex: english: not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its "
+     "manual for the list\n"},
 };
 
 void PrintTo(const Failure& failure, std::ostream* out)
