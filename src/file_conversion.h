@@ -10,7 +10,7 @@ namespace tavlon {
 // What is written in place of each escape or letter.
 enum class Conversion {
     windows1251,      // escapes of А-я to Windows-1251 bytes (tavlon)
-    escapes_to_utf8,  // escapes of А-я, Ё and ё to UTF-8
+    escapes_to_utf8,  // escapes of Cyrillic letters to UTF-8
     utf8_to_escapes,  // the same letters in UTF-8 back to escapes
     copy,             // every byte as it is
 };

@@ -1,5 +1,6 @@
 #include "cyrillic_utf8.h"
 
+#include <cctype>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -26,44 +27,85 @@ const Direction TO_UTF8{"escapes to UTF-8", escapes_to_utf8, reference_escapes_t
 const Direction TO_ESCAPES{"UTF-8 to escapes", utf8_to_escapes, reference_utf8_to_escapes};
 const Direction BOTH[] = {TO_UTF8, TO_ESCAPES};
 
-// One read, single bytes, and sizes that cut escapes and letters in varied places.
+// One read, single bytes, and sizes that cut escapes and letters in varied
+// places, the longest escape among them.
 const std::vector<std::vector<std::size_t>> READ_PATTERNS = {
-    {}, {1}, {2}, {3}, {13}, {14}, {16}, {17}, {3, 11, 7},
+    {}, {1}, {2}, {3}, {13}, {14}, {16}, {17}, {3, 11, 7}, {LONGEST_ESCAPE - 1}, {LONGEST_ESCAPE},
 };
-
-std::string escape(int letter)
-{
-    return std::string(cyrillic_escapes[static_cast<std::size_t>(letter)]);
-}
 
 std::string all_escapes()
 {
     std::string escapes;
-    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
-        escapes += escape(k);
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        escapes += reference_escape(k);
     }
     return escapes;
 }
 
-TEST(CyrillicUtf8, TheTableIsTheAlphabet)
+// The letters of the table by language, as LaTeX names them after \cyr
+// (an acute before the name as '), and as Unicode has them.
+struct Alphabet {
+    const char* language;
+    std::vector<std::string> names;
+    std::string small;
+    std::string capitals;
+};
+
+const Alphabet ALPHABETS[] = {
+    {"Russian",
+     {"a", "b", "v", "g", "d", "e", "yo", "zh", "z", "i", "ishrt", "k", "l", "m", "n", "o", "p",
+      "r", "s", "t", "u", "f", "h", "c", "ch", "sh", "shch", "hrdsn", "ery", "sftsn", "erev", "yu", "ya"},
+     u8"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+    {"Ukrainian and Belarusian", {"gup", "ie", "ii", "yi", "ushrt"}, u8"ґєіїў", u8"ҐЄІЇЎ"},
+    {"Serbian and Macedonian", {"dje", "'g", "dze", "je", "lje", "nje", "tshe", "'k", "dzhe"},
+     u8"ђѓѕјљњћќџ", u8"ЂЃЅЈЉЊЋЌЏ"},
+    {"Kazakh, Tatar, Bashkir and others",
+     {"ghcrs", "zhdsc", "zdsc", "kdsc", "kvcrs", "kbeak", "ndsc", "sdsc", "y", "yhcrs", "hdsc", "chvcrs",
+      "shha", "schwa", "otld"},
+     u8"ғҗҙқҝҡңҫүұҳҹһәө", u8"ҒҖҘҚҜҠҢҪҮҰҲҸҺӘӨ"},
+};
+
+std::string letter_escapes(const std::vector<std::string>& names, bool capitals)
 {
-    const std::string alphabet = u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-                                 u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"
-                                 u8"Ёё";
-    EXPECT_EQ(convert_in_memory(escapes_to_utf8, all_escapes()), alphabet);
-    EXPECT_EQ(convert_in_memory(utf8_to_escapes, alphabet), all_escapes());
-    EXPECT_EQ(reference_escapes_to_utf8(all_escapes()), alphabet);
+    std::string escapes;
+    for (std::string name : names) {
+        const bool acute = name[0] == '\'';
+        if (acute) {
+            name.erase(0, 1);
+        }
+        for (char& c : name) {
+            c = static_cast<char>(capitals ? std::toupper(static_cast<unsigned char>(c)) : c);
+        }
+        escapes += std::string("\\IeC {\\") + (acute ? "'\\" : "") + (capitals ? "CYR" : "cyr") + name + " }";
+    }
+    return escapes;
 }
 
-TEST(CyrillicUtf8, EveryLetterInBothDirections)
+TEST(CyrillicUtf8, EveryLetterInBothCasesBothWays)
 {
-    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
+    std::size_t letters = 0;
+    for (const Alphabet& alphabet : ALPHABETS) {
+        for (const bool capitals : {false, true}) {
+            const std::string escapes = letter_escapes(alphabet.names, capitals);
+            const std::string& utf8 = capitals ? alphabet.capitals : alphabet.small;
+            EXPECT_EQ(convert_in_memory(escapes_to_utf8, escapes), utf8) << alphabet.language;
+            EXPECT_EQ(convert_in_memory(utf8_to_escapes, utf8), escapes) << alphabet.language;
+            EXPECT_EQ(reference_escapes_to_utf8(escapes), utf8) << alphabet.language;
+            letters += alphabet.names.size();
+        }
+    }
+    EXPECT_EQ(letters, static_cast<std::size_t>(ESCAPED_COUNT)) << "the table has letters not listed here";
+}
+
+// Each entry alone, between other text, as the model has it.
+TEST(CyrillicUtf8, EveryEntryBetweenOtherText)
+{
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        const std::string escape = reference_escape(k);
         const std::string utf8 = reference_utf8(k);
-        const Utf8Letter form = cyrillic_utf8(k);
-        EXPECT_EQ(utf8, std::string({static_cast<char>(form.lead), static_cast<char>(form.trail)}));
-        EXPECT_EQ(find_cyrillic_utf8(form.lead, form.trail), k);
-        EXPECT_EQ(convert_in_memory(escapes_to_utf8, "<" + escape(k) + ">"), "<" + utf8 + ">") << k;
-        EXPECT_EQ(convert_in_memory(utf8_to_escapes, "<" + utf8 + ">"), "<" + escape(k) + ">") << k;
+        EXPECT_EQ(convert_in_memory(escapes_to_utf8, "<" + escape + ">"), "<" + utf8 + ">") << escape;
+        EXPECT_EQ(convert_in_memory(utf8_to_escapes, "<" + utf8 + ">"), "<" + escape + ">") << escape;
+        EXPECT_EQ(convert_in_memory(escapes_to_utf8, "\\" + escape + " }"), "\\" + utf8 + " }") << escape;
     }
 }
 
@@ -81,24 +123,38 @@ const Case CASES[] = {
      u8"\\indexentry{Пё|textbf}{3}\n"},
     {"index line", TO_ESCAPES, u8"\\indexentry{Пё|textbf}{3}\n",
      "\\indexentry{\\IeC {\\CYRP }\\IeC {\\cyryo }|textbf}{3}\n"},
-    {"other case", TO_UTF8, "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }",
-     "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }"},
-    {"unknown names", TO_UTF8, "\\IeC {\\cyrie }\\IeC {\\CYRDZE }\\IeC {\\cyr }\\IeC {\\ }",
-     "\\IeC {\\cyrie }\\IeC {\\CYRDZE }\\IeC {\\cyr }\\IeC {\\ }"},
-    {"blank missing or doubled", TO_UTF8, "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }",
-     "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }"},
+    {"Ukrainian index line", TO_UTF8,
+     "\\indexentry{\\IeC {\\cyryi }\\IeC {\\cyrzh }\\IeC {\\cyra }\\IeC {\\cyrk }}{7}\n", u8"\\indexentry{їжак}{7}\n"},
+    {"other case", TO_UTF8, "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }\\IeC {\\cyrGUP }",
+     "\\IeC {\\cyrA }\\IeC {\\CYRyo }\\IeC {\\Cyra }\\iec {\\cyra }\\IeC {\\cyrGUP }"},
+    {"names of other languages", TO_UTF8, "\\IeC {\\cyrie }\\IeC {\\CYRDZE }\\IeC {\\cyrchvcrs }",
+     u8"єЅҹ"},
+    {"unknown names", TO_UTF8,
+     "\\IeC {\\cyr }\\IeC {\\ }\\IeC {\\cyrae }\\IeC {\\CYRSEMISFTSN }\\IeC {\\cyrchvcrsx }\\IeC {\\`\\CYRE }",
+     "\\IeC {\\cyr }\\IeC {\\ }\\IeC {\\cyrae }\\IeC {\\CYRSEMISFTSN }\\IeC {\\cyrchvcrsx }\\IeC {\\`\\CYRE }"},
+    {"acute on a letter that has none, or misspelt", TO_UTF8,
+     "\\IeC {\\'\\cyra }\\IeC {\\'cyrg }\\IeC {\\'\\\\cyrg }\\IeC {\\'\\cyrg}",
+     "\\IeC {\\'\\cyra }\\IeC {\\'cyrg }\\IeC {\\'\\\\cyrg }\\IeC {\\'\\cyrg}"},
+    {"acute", TO_UTF8, "\\IeC {\\'\\CYRK }\\IeC {\\'\\cyrg }", u8"Ќѓ"},
+    {"blank missing or doubled", TO_UTF8, "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }\\IeC {\\ cyra }",
+     "\\IeC {\\cyra}\\IeC {\\cyryo  }\\IeC  {\\cyra }\\IeC {\\ cyra }"},
+    {"a letter in place of the blank", TO_UTF8, "\\IeC {\\cyrab}\\IeC {\\CYRYO}}", "\\IeC {\\cyrab}\\IeC {\\CYRYO}}"},
+    {"brace missing", TO_UTF8, "\\IeC {\\cyra \\IeC {\\cyrb }", "\\IeC {\\cyra \xD0\xB1"},
     {"escape cut at end", TO_UTF8, "\\IeC {\\cyryo", "\\IeC {\\cyryo"},
     {"escape cut at end before its brace", TO_UTF8, "\\IeC {\\CYRISHRT ", "\\IeC {\\CYRISHRT "},
+    {"longest escape cut at end before its brace", TO_UTF8, "\\IeC {\\CYRCHVCRS ", "\\IeC {\\CYRCHVCRS "},
     {"zero bytes", TO_UTF8, "\0\\IeC {\\cyr\0a }\\IeC {\\cyryo\0}\\IeC {\\cyra }\0"s,
      "\0\\IeC {\\cyr\0a }\\IeC {\\cyryo\0}\xD0\xB0\0"s},
     {"escape within a false start", TO_UTF8, "\\IeC {\\IeC {\\cyra }", "\\IeC {\xD0\xB0"},
     {"UTF-8 passes", TO_UTF8, u8"ё€😀\xD0", u8"ё€😀\xD0"},
     {"escapes pass", TO_ESCAPES, "\\IeC {\\cyra }", "\\IeC {\\cyra }"},
-    {"lone lead bytes", TO_ESCAPES, "\xD0 \xD1\xD0\xD1", "\xD0 \xD1\xD0\xD1"},
+    {"lone lead bytes", TO_ESCAPES, "\xD0 \xD1\xD0\xD1\xD2\xD3", "\xD0 \xD1\xD0\xD1\xD2\xD3"},
     {"lone lead before a letter", TO_ESCAPES, "\xD0\xD0\x90", "\xD0\\IeC {\\CYRA }"},
-    {"invalid trail bytes", TO_ESCAPES, "\xD0\x7F\xD1\xC0\xD0\0"s, "\xD0\x7F\xD1\xC0\xD0\0"s},
-    {"other two-byte letters", TO_ESCAPES, u8"ЀЂѐђҐӀ", u8"ЀЂѐђҐӀ"},
-    {"three- and four-byte forms", TO_ESCAPES, u8"€ᴫ😀\U00010430", u8"€ᴫ😀\U00010430"},
+    {"invalid trail bytes", TO_ESCAPES, "\xD0\x7F\xD1\xC0\xD2\xD0\0"s, "\xD0\x7F\xD1\xC0\xD2\xD0\0"s},
+    {"letters of other languages", TO_ESCAPES, u8"ЂђҐґӘә",
+     "\\IeC {\\CYRDJE }\\IeC {\\cyrdje }\\IeC {\\CYRGUP }\\IeC {\\cyrgup }\\IeC {\\CYRSCHWA }\\IeC {\\cyrschwa }"},
+    {"two-byte letters outside the table", TO_ESCAPES, u8"ЀЍѐѝѢѣӀӔ", u8"ЀЍѐѝѢѣӀӔ"},
+    {"three- and four-byte forms", TO_ESCAPES, u8"ᴫ😀\U00010430", u8"ᴫ😀\U00010430"},
     {"cut three-byte form before a letter", TO_ESCAPES, "\xE0\xD1\x91", "\xE0\\IeC {\\cyryo }"},
     {"stray trail bytes", TO_ESCAPES, "\x90\xD0\x90\x90", "\x90\\IeC {\\CYRA }\x90"},
     {"zero bytes", TO_ESCAPES, "\0\xD0\0\x90\xD1\x8F\0"s, "\0\xD0\0\x90\\IeC {\\cyrya }\0"s},
@@ -120,14 +176,15 @@ TEST(CyrillicUtf8, CasesUnderEveryReadPattern)
 // Escapes, letters, their near misses and other bytes, in random order.
 std::string mixed_text(std::mt19937& random, std::size_t size)
 {
-    const std::string pieces[] = {"\\IeC {\\", "\\IeC {\\cyr", "\\", " }", "\xD0", "\xD1", u8"€", "\0"s, "x"};
+    const std::string pieces[] = {"\\IeC {\\", "\\IeC {\\cyr", "\\IeC {\\'\\", "\\", " }", "}",
+                                  "\xD0", "\xD1", "\xD2", "\xD3", u8"€", "\0"s, "x"};
     std::string text;
     while (text.size() < size) {
         const auto pick = random() % 8;
         if (pick < 3) {
-            text += escape(static_cast<int>(random() % CYRILLIC_COUNT));
+            text += reference_escape(static_cast<int>(random() % ESCAPED_COUNT));
         } else if (pick < 5) {
-            text += reference_utf8(static_cast<int>(random() % CYRILLIC_COUNT));
+            text += reference_utf8(static_cast<int>(random() % ESCAPED_COUNT));
         } else if (pick < 7) {
             text += pieces[random() % std::size(pieces)];
         } else {
