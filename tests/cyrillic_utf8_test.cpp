@@ -2,7 +2,13 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +17,7 @@
 
 #include "memory_streams.h"
 #include "reference_model.h"
+#include "test_environment.h"
 
 namespace tavlon {
 namespace {
@@ -108,6 +115,106 @@ TEST(CyrillicUtf8, EveryEntryBetweenOtherText)
         EXPECT_EQ(convert_in_memory(escapes_to_utf8, "\\" + escape + " }"), "\\" + utf8 + " }") << escape;
     }
 }
+
+#ifndef _WIN32
+// Where TeX finds file, or "" when it does not.
+std::string kpsewhich(const std::string& file)
+{
+    std::string path;
+    if (FILE* const pipe = ::popen(("kpsewhich " + file + " 2>/dev/null").c_str(), "r")) {
+        char line[4096];
+        if (std::fgets(line, sizeof line, pipe) != nullptr) {
+            path = line;
+        }
+        ::pclose(pipe);
+    }
+    while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) {
+        path.pop_back();
+    }
+    return path;
+}
+
+// What each line "\<declaration>{<code>}{<command>}" of a LaTeX file declares,
+// the command as the index gets it: \@tabacckludge'\cyrg is written \'\cyrg.
+std::vector<std::pair<std::string, std::string>> declarations(const std::string& path, const std::string& declaration)
+{
+    const std::regex line_pattern("^\\\\" + declaration + "\\{([0-9A-Fa-f]+)\\}\\{(.*)\\}\\s*$");
+    std::vector<std::pair<std::string, std::string>> found;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        std::smatch match;
+        if (std::regex_match(line, match, line_pattern)) {
+            found.emplace_back(match[1], std::regex_replace(match[2].str(), std::regex("\\\\@tabacckludge"), "\\"));
+        }
+    }
+    return found;
+}
+
+using CodePoints = std::map<std::string, std::set<char32_t>>;
+
+// The code points a table of LaTeX's declares for each command.
+CodePoints code_points(const std::string& path)
+{
+    CodePoints found;
+    for (const auto& [code, command] : declarations(path, "DeclareUnicodeCharacter")) {
+        found[command].insert(static_cast<char32_t>(std::stoul(code, nullptr, 16)));
+    }
+    return found;
+}
+
+// The table against LaTeX's own files: every name in it is declared by an
+// 8-bit Cyrillic input encoding, every letter those declare is in it, and
+// each code point is the one LaTeX's UTF-8 tables give the name.
+TEST(CyrillicUtf8, TheTableIsWhatLaTeXsFilesDeclare)
+{
+    const std::string cp1251 = kpsewhich("cp1251.def");
+    const std::string t2a = kpsewhich("t2aenc.dfu");
+    const std::string utf8 = kpsewhich("utf8enc.dfu");
+    if (cp1251.empty() || t2a.empty() || utf8.empty()) {
+        if (in_ci()) {
+            FAIL() << "CI must install LaTeX's Cyrillic support (package texlive-lang-cyrillic)";
+        }
+        GTEST_SKIP() << "SKIPPED: not installed: LaTeX's Cyrillic support (package texlive-lang-cyrillic)";
+    }
+
+    std::set<std::string> declared;  // commands, from "\DeclareInputText{192}{\CYRA}" and the like
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(cp1251).parent_path())) {
+        for (const char* declaration : {"DeclareInputText", "DeclareInputMath"}) {
+            for (const auto& [code, command] : declarations(file.path().string(), declaration)) {
+                declared.insert(command);
+            }
+        }
+    }
+
+    std::set<std::string> in_table;
+    for (const EscapedCharacter& character : ESCAPED_CHARACTERS) {
+        const std::string command = std::string("\\") + character.name;
+        in_table.insert(command);
+        EXPECT_EQ(declared.count(command), 1U) << command << " is declared by no input encoding";
+    }
+    const std::regex letter("^(\\\\')?\\\\(cyr|CYR)[A-Za-z]+$");
+    for (const std::string& command : declared) {
+        if (std::regex_match(command, letter)) {
+            EXPECT_EQ(in_table.count(command), 1U) << command << " is declared by an input encoding, not in the table";
+        }
+    }
+
+    // The Cyrillic font encoding's table first: the one for all encodings
+    // gives each dash two code points.
+    const CodePoints cyrillic = code_points(t2a);
+    const CodePoints all = code_points(utf8);
+    for (const EscapedCharacter& character : ESCAPED_CHARACTERS) {
+        const std::string command = std::string("\\") + character.name;
+        const CodePoints& table = cyrillic.count(command) != 0 ? cyrillic : all;
+        const auto found = table.find(command);
+        if (found == table.end()) {
+            ADD_FAILURE() << "LaTeX gives " << command << " no code point";
+            continue;
+        }
+        EXPECT_EQ(found->second, std::set<char32_t>{character.code_point}) << command;
+    }
+}
+#endif
 
 struct Case {
     const char* what;
