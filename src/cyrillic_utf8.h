@@ -1,4 +1,4 @@
-// LaTeX's escapes of Cyrillic letters, such as "\IeC {\cyra }" for а, to
+// LaTeX's escapes of letters and signs, such as "\IeC {\cyra }" for а, to
 // their UTF-8 forms and back. The sorting program reads UTF-8; a document
 // with an 8-bit input encoding reads the escapes back.
 #pragma once
@@ -21,11 +21,18 @@ struct EscapedCharacter {
     char32_t code_point;
 };
 
-// The one table both directions are built from: every \cyr... and \CYR...
-// name that LaTeX's 8-bit Cyrillic input encodings (cp1251.def, koi8-u.def,
-// pt154.def and the rest) declare, and the four Macedonian letters they
-// declare with an acute. Each code point is the one LaTeX's own UTF-8
-// tables give the name (t2aenc.dfu).
+// The one table both directions are built from. The letters are every
+// \cyr... and \CYR... name that LaTeX's 8-bit Cyrillic input encodings
+// (cp1251.def, koi8-u.def, pt154.def and the rest) declare, and the four
+// Macedonian letters they declare with an acute. The signs are those they
+// declare as a text command of the font encoding, which the index gets as
+// "\IeC {\name }" whatever the document loads. Each code point is the one
+// LaTeX's own UTF-8 tables give the name (t2aenc.dfu, else utf8enc.dfu).
+// Left out: signs declared as robust commands ("\IeC {\S  }", with two
+// blanks) or in math ("\pm "), whose text depends on how the command is
+// defined at the time; \textblacksquare, which LaTeX gives no code point;
+// and \textflorin, as the sorter heads the group of ƒ with Ƒ, which no
+// 8-bit Cyrillic encoding has.
 inline constexpr EscapedCharacter ESCAPED_CHARACTERS[] = {
     // Capitals, U+0401-U+042F
     {"CYRYO", 0x401}, {"CYRDJE", 0x402}, {"'\\CYRG", 0x403}, {"CYRIE", 0x404}, {"CYRDZE", 0x405},
@@ -58,6 +65,15 @@ inline constexpr EscapedCharacter ESCAPED_CHARACTERS[] = {
     {"CYRYHCRS", 0x4B0}, {"cyryhcrs", 0x4B1}, {"CYRHDSC", 0x4B2}, {"cyrhdsc", 0x4B3},
     {"CYRCHVCRS", 0x4B8}, {"cyrchvcrs", 0x4B9}, {"CYRSHHA", 0x4BA}, {"cyrshha", 0x4BB},
     {"CYRSCHWA", 0x4D8}, {"cyrschwa", 0x4D9}, {"CYROTLD", 0x4E8}, {"cyrotld", 0x4E9},
+    // Signs, and ß (mls.def)
+    {"textcent", 0xA2}, {"textcurrency", 0xA4}, {"textbrokenbar", 0xA6}, {"guillemetleft", 0xAB},
+    {"textregistered", 0xAE}, {"textdegree", 0xB0}, {"textperiodcentered", 0xB7},
+    {"guillemetright", 0xBB}, {"ss", 0xDF}, {"textendash", 0x2013},
+    {"textemdash", 0x2014}, {"textquoteleft", 0x2018}, {"textquoteright", 0x2019},
+    {"quotesinglbase", 0x201A}, {"textquotedblleft", 0x201C}, {"textquotedblright", 0x201D},
+    {"quotedblbase", 0x201E}, {"textbullet", 0x2022}, {"textperthousand", 0x2030},
+    {"guilsinglleft", 0x2039}, {"guilsinglright", 0x203A}, {"texteuro", 0x20AC},
+    {"textnumero", 0x2116}, {"texttrademark", 0x2122},
 };
 inline constexpr int ESCAPED_COUNT = static_cast<int>(std::size(ESCAPED_CHARACTERS));
 
@@ -79,13 +95,13 @@ inline constexpr std::size_t LONGEST_NAME = [] {
     return longest;
 }();
 
-// "\IeC {\CYRCHVCRS }"
+// "\IeC {\textperiodcentered }"
 inline constexpr std::size_t LONGEST_ESCAPE = ESCAPE_HEAD_LENGTH + LONGEST_NAME + ESCAPE_TAIL_LENGTH;
 
 // A style in an 8-bit encoding, say a heading in cp1251, is read by the
 // sorter as UTF-8: it drops some of the bytes, and passes pairs that read
-// as a letter's UTF-8 form (Р or С before a dash, a quote or an ellipsis),
-// which the sorted index would give back as that letter's escape. So in
+// as a UTF-8 form in the table (Р or С before a dash, a quote or an
+// ellipsis), which the sorted index would give back as an escape. So in
 // text that is not UTF-8 every byte from 80 up is written as TeX's ^^xx,
 // which TeX reads as that very byte. UTF-8 text comes back as it is: its
 // letters are meant as letters.

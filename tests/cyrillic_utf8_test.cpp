@@ -88,7 +88,18 @@ std::string letter_escapes(const std::vector<std::string>& names, bool capitals)
     return escapes;
 }
 
-TEST(CyrillicUtf8, EveryLetterInBothCasesBothWays)
+// The other characters, by name, as Unicode has them.
+const std::pair<const char*, const char*> SIGNS[] = {
+    {"textcent", u8"¢"}, {"textcurrency", u8"¤"}, {"textbrokenbar", u8"¦"}, {"guillemetleft", u8"«"},
+    {"textregistered", u8"®"}, {"textdegree", u8"°"}, {"textperiodcentered", u8"·"}, {"guillemetright", u8"»"},
+    {"ss", u8"ß"}, {"textendash", u8"–"}, {"textemdash", u8"—"},
+    {"textquoteleft", u8"‘"}, {"textquoteright", u8"’"}, {"quotesinglbase", u8"‚"}, {"textquotedblleft", u8"“"},
+    {"textquotedblright", u8"”"}, {"quotedblbase", u8"„"}, {"textbullet", u8"•"}, {"textperthousand", u8"‰"},
+    {"guilsinglleft", u8"‹"}, {"guilsinglright", u8"›"}, {"texteuro", u8"€"}, {"textnumero", u8"№"},
+    {"texttrademark", u8"™"},
+};
+
+TEST(CyrillicUtf8, EveryLetterInBothCasesAndEverySignBothWays)
 {
     std::size_t letters = 0;
     for (const Alphabet& alphabet : ALPHABETS) {
@@ -101,7 +112,14 @@ TEST(CyrillicUtf8, EveryLetterInBothCasesBothWays)
             letters += alphabet.names.size();
         }
     }
-    EXPECT_EQ(letters, static_cast<std::size_t>(ESCAPED_COUNT)) << "the table has letters not listed here";
+    for (const auto& [name, utf8] : SIGNS) {
+        const std::string escape = std::string("\\IeC {\\") + name + " }";
+        EXPECT_EQ(convert_in_memory(escapes_to_utf8, escape), utf8) << name;
+        EXPECT_EQ(convert_in_memory(utf8_to_escapes, utf8), escape) << name;
+        EXPECT_EQ(reference_escapes_to_utf8(escape), utf8) << name;
+    }
+    EXPECT_EQ(letters + std::size(SIGNS), static_cast<std::size_t>(ESCAPED_COUNT))
+        << "the table has characters not listed here";
 }
 
 // Each entry alone, between other text, as the model has it.
@@ -262,6 +280,19 @@ const Case CASES[] = {
      "\\IeC {\\CYRDJE }\\IeC {\\cyrdje }\\IeC {\\CYRGUP }\\IeC {\\cyrgup }\\IeC {\\CYRSCHWA }\\IeC {\\cyrschwa }"},
     {"two-byte letters outside the table", TO_ESCAPES, u8"ЀЍѐѝѢѣӀӔ", u8"ЀЍѐѝѢѣӀӔ"},
     {"three- and four-byte forms", TO_ESCAPES, u8"ᴫ😀\U00010430", u8"ᴫ😀\U00010430"},
+    {"signs", TO_UTF8, "\\IeC {\\textnumero }~5, \\IeC {\\guillemetleft }\\IeC {\\cyrya }\\IeC {\\guillemetright }",
+     u8"№~5, «я»"},
+    {"signs", TO_ESCAPES, u8"€ — «я»",
+     "\\IeC {\\texteuro } \\IeC {\\textemdash } \\IeC {\\guillemetleft }\\IeC {\\cyrya }\\IeC {\\guillemetright }"},
+    {"signs written otherwise", TO_UTF8,
+     "\\IeC {\\S  }\\IeC {\\dots  }\\IeC {\\nobreakspace  }\\pm \\IeC {\\textblacksquare }\\IeC {\\guillemotleft }"
+     "\\IeC {\\textflorin }",
+     "\\IeC {\\S  }\\IeC {\\dots  }\\IeC {\\nobreakspace  }\\pm \\IeC {\\textblacksquare }\\IeC {\\guillemotleft }"
+     "\\IeC {\\textflorin }"},
+    {"signs outside the table", TO_ESCAPES, u8"§…\u00A0±■‒―ƒ", u8"§…\u00A0±■‒―ƒ"},
+    {"three-byte forms cut or broken", TO_ESCAPES, "\xE2\x80\xE2\x80\x94\xE2\x80\x7F\xE2\x84\xD0\x90\xE2\x80",
+     "\xE2\x80\\IeC {\\textemdash }\xE2\x80\x7F\xE2\x84\\IeC {\\CYRA }\xE2\x80"},
+    {"overlong forms", TO_ESCAPES, "\xC1\xBF\xE0\x82\xAB\xE0\x90\xB0", "\xC1\xBF\xE0\x82\xAB\xE0\x90\xB0"},
     {"cut three-byte form before a letter", TO_ESCAPES, "\xE0\xD1\x91", "\xE0\\IeC {\\cyryo }"},
     {"stray trail bytes", TO_ESCAPES, "\x90\xD0\x90\x90", "\x90\\IeC {\\CYRA }\x90"},
     {"zero bytes", TO_ESCAPES, "\0\xD0\0\x90\xD1\x8F\0"s, "\0\xD0\0\x90\\IeC {\\cyrya }\0"s},
@@ -284,7 +315,7 @@ TEST(CyrillicUtf8, CasesUnderEveryReadPattern)
 std::string mixed_text(std::mt19937& random, std::size_t size)
 {
     const std::string pieces[] = {"\\IeC {\\", "\\IeC {\\cyr", "\\IeC {\\'\\", "\\", " }", "}",
-                                  "\xD0", "\xD1", "\xD2", "\xD3", u8"€", "\0"s, "x"};
+                                  "\xD0", "\xD1", "\xD2", "\xD3", "\xC2", "\xE2", "\xE2\x80", u8"₽", "\0"s, "x"};
     std::string text;
     while (text.size() < size) {
         const auto pick = random() % 8;

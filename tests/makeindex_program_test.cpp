@@ -140,7 +140,7 @@ TEST(Makeindex, AStyleLineReachesAnEscapedIndexAsTeXReadsIt)
         std::string expected;
     } cases[] = {
         {"cp1251", "\xD0\x96\xD1\x85 \xAB\xC0\xBB", "^^d0^^96^^d1^^85 ^^ab^^c0^^bb"},
-        {"UTF-8", u8"Ж «ё»", u8"\\IeC {\\CYRZH } «\\IeC {\\cyryo }»"},
+        {"UTF-8", u8"Ж «ё»", "\\IeC {\\CYRZH } \\IeC {\\guillemetleft }\\IeC {\\cyryo }\\IeC {\\guillemetright }"},
     };
     for (const auto& c : cases) {
         TempFolder dir;
