@@ -9,89 +9,287 @@ namespace tavlon {
 
 namespace {
 
-constexpr bool is_cyrillic_lead(unsigned char byte)
-{
-    return byte == 0xD0 || byte == 0xD1;  // the lead byte of every one of the 66 letters
-}
-
 constexpr bool is_trail(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
 }
 
-// Places for the 128 forms D0 80-BF and D1 80-BF.
-constexpr std::size_t utf8_slot(unsigned char lead, unsigned char trail)
+// Entries are numbered in one byte; NONE marks an empty place.
+constexpr std::uint8_t NONE = 0xFF;
+static_assert(ESCAPED_COUNT < NONE, "an entry's number must fit a byte");
+
+// Each entry's escape and UTF-8 form in a row of fixed size, so that either
+// is written with one copy of constant size.
+constexpr std::size_t ESCAPE_ROW = 32;
+constexpr std::size_t FORM_ROW = 4;
+static_assert(LONGEST_ESCAPE <= ESCAPE_ROW, "every escape must fit its row");
+
+constexpr char TAIL_END = ESCAPE_TAIL[ESCAPE_TAIL_LENGTH - 1];  // the closing brace
+
+// Names must be told apart by the first closing brace, and characters by
+// their forms of two or three bytes, the only ones the look-up decodes.
+constexpr bool table_is_sound()
 {
-    return std::size_t{lead & 1u} << 6 | (trail & 0x3Fu);
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        const EscapedCharacter& a = ESCAPED_CHARACTERS[k];
+        const std::size_t length = name_length(a.name);
+        if (length == 0 || a.code_point < 0x80 || a.code_point > 0xFFFF ||
+            (a.code_point >= 0xD800 && a.code_point <= 0xDFFF)) {
+            return false;
+        }
+        for (std::size_t i = 0; i < length; ++i) {
+            if (a.name[i] == TAIL_END) {
+                return false;
+            }
+        }
+        for (int j = 0; j < k; ++j) {
+            const EscapedCharacter& b = ESCAPED_CHARACTERS[j];
+            if (a.code_point == b.code_point || std::string_view(a.name) == std::string_view(b.name)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(table_is_sound(), "every name and code point once, each code point two or three bytes in UTF-8");
+
+struct Forms {
+    char escape[ESCAPED_COUNT][ESCAPE_ROW];
+    std::uint8_t escape_length[ESCAPED_COUNT];
+    unsigned char utf8[ESCAPED_COUNT][FORM_ROW];
+    std::uint8_t utf8_length[ESCAPED_COUNT];
+};
+
+constexpr Forms build_forms()
+{
+    Forms forms{};
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        const EscapedCharacter& character = ESCAPED_CHARACTERS[k];
+        std::size_t length = 0;
+        const char* const parts[] = {ESCAPE_HEAD, character.name, ESCAPE_TAIL};
+        for (const char* part : parts) {
+            for (std::size_t i = 0; part[i] != '\0'; ++i) {
+                forms.escape[k][length++] = part[i];
+            }
+        }
+        forms.escape_length[k] = static_cast<std::uint8_t>(length);
+        const char32_t code = character.code_point;
+        unsigned char* const utf8 = forms.utf8[k];
+        if (code < 0x800) {
+            utf8[0] = static_cast<unsigned char>(0xC0 | code >> 6);
+            utf8[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            forms.utf8_length[k] = 2;
+        } else {
+            utf8[0] = static_cast<unsigned char>(0xE0 | code >> 12);
+            utf8[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
+            utf8[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+            forms.utf8_length[k] = 3;
+        }
+    }
+    return forms;
 }
 
-constexpr std::array<std::int8_t, 128> letters_by_utf8 = [] {
-    std::array<std::int8_t, 128> letters{};
-    for (std::int8_t& letter : letters) {
-        letter = -1;
-    }
-    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
-        const Utf8Letter form = cyrillic_utf8(k);
-        letters[utf8_slot(form.lead, form.trail)] = static_cast<std::int8_t>(k);
-    }
-    return letters;
-}();
+constexpr Forms forms = build_forms();
 
-std::string_view name_in(std::string_view escape)
+// Names by a perfect hash that the compiler finds: one multiply picks the
+// only entry a name can be, and comparing a few words settles it.
+constexpr std::size_t NAME_WORDS = (LONGEST_NAME + 7) / 8;
+
+// A name's bytes in words, first byte lowest, zero past its end.
+struct PackedName {
+    std::uint64_t word[NAME_WORDS];
+};
+
+template <typename Byte>
+constexpr PackedName pack_name(const Byte* name, std::size_t length)
 {
-    return escape.substr(ESCAPE_HEAD_LENGTH, escape.size() - ESCAPE_HEAD_LENGTH - ESCAPE_TAIL_LENGTH);
+    PackedName packed{};
+    for (std::size_t i = 0; i < length; ++i) {
+        packed.word[i / 8] |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+    }
+    return packed;
+}
+
+constexpr std::uint64_t name_key(const PackedName& name)
+{
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < NAME_WORDS; ++i) {
+        key += name.word[i] * (0xD6E8FEB86659FD93u + 2 * i);
+    }
+    return key;
+}
+
+constexpr std::size_t NAME_SLOT_BITS = 12;  // 4096 slots: a multiplier is quick to find
+
+constexpr std::size_t name_slot(std::uint64_t key, std::uint64_t multiplier)
+{
+    return static_cast<std::size_t>((key * multiplier) >> (64 - NAME_SLOT_BITS));
+}
+
+struct NameIndex {
+    std::uint64_t multiplier;
+    std::uint8_t entry[std::size_t{1} << NAME_SLOT_BITS];
+    PackedName name[ESCAPED_COUNT];
+};
+
+constexpr NameIndex build_name_index()
+{
+    NameIndex index{};
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        const char* const name = ESCAPED_CHARACTERS[k].name;
+        index.name[k] = pack_name(name, name_length(name));
+    }
+    std::uint64_t candidate = 0x9E3779B97F4A7C15u;
+    for (;;) {
+        for (std::uint8_t& entry : index.entry) {
+            entry = NONE;
+        }
+        bool injective = true;
+        for (int k = 0; k < ESCAPED_COUNT && injective; ++k) {
+            const std::size_t slot = name_slot(name_key(index.name[k]), candidate);
+            injective = index.entry[slot] == NONE;
+            index.entry[slot] = static_cast<std::uint8_t>(k);
+        }
+        if (injective) {
+            index.multiplier = candidate;
+            return index;
+        }
+        candidate = (candidate * 6364136223846793005u + 1442695040888963407u) | 1;
+    }
+}
+
+constexpr NameIndex name_index = build_name_index();
+
+// The entry whose name is exactly name[0, length), or -1.
+int find_name(const unsigned char* name, std::size_t length)
+{
+    if (length > LONGEST_NAME) {
+        return -1;
+    }
+    const PackedName packed = pack_name(name, length);
+    const std::uint8_t entry = name_index.entry[name_slot(name_key(packed), name_index.multiplier)];
+    if (entry == NONE || forms.escape_length[entry] != ESCAPE_HEAD_LENGTH + length + ESCAPE_TAIL_LENGTH) {
+        return -1;
+    }
+    std::uint64_t differ = 0;
+    for (std::size_t i = 0; i < NAME_WORDS; ++i) {
+        differ |= packed.word[i] ^ name_index.name[entry].word[i];
+    }
+    return differ == 0 ? entry : -1;
+}
+
+// Characters by their code point: a page of 64 places for each run of 64
+// code points that holds one, found from the code point's other bits.
+constexpr std::size_t PAGE_BITS = 6;
+constexpr std::size_t PAGE_SIZE = std::size_t{1} << PAGE_BITS;
+constexpr std::size_t PAGE_RUNS = std::size_t{0x10000} >> PAGE_BITS;
+
+constexpr std::size_t count_pages()
+{
+    bool used[PAGE_RUNS] = {};
+    std::size_t count = 0;
+    for (const EscapedCharacter& character : ESCAPED_CHARACTERS) {
+        const std::size_t run = character.code_point >> PAGE_BITS;
+        count += used[run] ? 0 : 1;
+        used[run] = true;
+    }
+    return count;
+}
+
+constexpr std::size_t PAGE_COUNT = count_pages() + 1;  // page 0 is empty
+static_assert(PAGE_COUNT <= 256, "a page's number must fit a byte");
+
+struct Utf8Index {
+    std::uint8_t form_length[256];  // by lead byte: 2 or 3, or 0 where no form in the table starts
+    std::uint8_t page[PAGE_RUNS];
+    std::uint8_t entry[PAGE_COUNT][PAGE_SIZE];
+};
+
+constexpr Utf8Index build_utf8_index()
+{
+    Utf8Index index{};
+    for (std::uint8_t& entry : index.entry[0]) {
+        entry = NONE;
+    }
+    std::size_t pages = 1;
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        const char32_t code = ESCAPED_CHARACTERS[k].code_point;
+        std::uint8_t& page = index.page[code >> PAGE_BITS];
+        if (page == 0) {
+            page = static_cast<std::uint8_t>(pages++);
+            for (std::uint8_t& entry : index.entry[page]) {
+                entry = NONE;
+            }
+        }
+        index.entry[page][code & (PAGE_SIZE - 1)] = static_cast<std::uint8_t>(k);
+        index.form_length[forms.utf8[k][0]] = forms.utf8_length[k];
+    }
+    return index;
+}
+
+constexpr Utf8Index utf8_index = build_utf8_index();
+
+// The entry whose UTF-8 form is form[0, length), length being what the
+// lead byte says, or -1.
+int find_utf8(const unsigned char* form, std::size_t length)
+{
+    char32_t code = form[0] & (length == 2 ? 0x1Fu : 0x0Fu);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!is_trail(form[i])) {
+            return -1;
+        }
+        code = code << 6 | (form[i] & 0x3Fu);
+    }
+    if (length == 3 && code < 0x800) {
+        return -1;  // an overlong form, which stands for no character
+    }
+    const std::uint8_t entry = utf8_index.entry[utf8_index.page[code >> PAGE_BITS]][code & (PAGE_SIZE - 1)];
+    return entry == NONE ? -1 : entry;
 }
 
 // What converting the piece at the front of the input did: an escape or a
-// letter replaced, or one byte copied. Nothing is consumed where, unless the
-// input has ended, the rest could still become an escape or a letter.
+// character replaced, or one byte copied. Nothing is consumed where, unless
+// the input has ended, the rest could still become an escape or a form.
 struct Piece {
     std::size_t consumed;
     std::size_t produced;
 };
 
-// No piece of output is longer than an escape.
-constexpr std::size_t MAX_PIECE = MAX_ESCAPE_LENGTH;
+// Room for the longest piece of output, as rows are copied whole.
+constexpr std::size_t MAX_PIECE = ESCAPE_ROW > FORM_ROW ? ESCAPE_ROW : FORM_ROW;
 
-struct EscapeMatch {
-    int letter;  // -1 when no escape starts here
-    std::size_t length;
-};
-
-// The escape at the start of text[0, available). Without MAX_ESCAPE_LENGTH
-// bytes, a miss is final only at the end of the input.
-EscapeMatch match_escape(const unsigned char* text, std::size_t available)
+// The entry whose escape starts text[0, available), or -1. Names hold no
+// closing brace, so the first one ends the only escape that can start here.
+// Without LONGEST_ESCAPE bytes, a miss is final only at the end of the input.
+int match_escape(const unsigned char* text, std::size_t available)
 {
-    constexpr EscapeMatch none{-1, 0};
     if (available < ESCAPE_HEAD_LENGTH || std::memcmp(text, ESCAPE_HEAD, ESCAPE_HEAD_LENGTH) != 0) {
-        return none;
+        return -1;
     }
     const unsigned char* const name = text + ESCAPE_HEAD_LENGTH;
     const std::size_t left = available - ESCAPE_HEAD_LENGTH;
-    const auto* const tail =
-        static_cast<const unsigned char*>(std::memchr(name, ESCAPE_TAIL[0], std::min(left, MAX_NAME_LENGTH + 1)));
-    if (tail == nullptr) {
-        return none;
+    const auto* const end = static_cast<const unsigned char*>(
+        std::memchr(name, TAIL_END, std::min(left, LONGEST_NAME + ESCAPE_TAIL_LENGTH)));
+    if (end == nullptr) {
+        return -1;
     }
-    const auto name_length = static_cast<std::size_t>(tail - name);
-    if (left - name_length < ESCAPE_TAIL_LENGTH || std::memcmp(tail, ESCAPE_TAIL, ESCAPE_TAIL_LENGTH) != 0) {
-        return none;
+    const auto through_tail = static_cast<std::size_t>(end - name) + 1;
+    if (through_tail <= ESCAPE_TAIL_LENGTH ||
+        std::memcmp(end + 1 - ESCAPE_TAIL_LENGTH, ESCAPE_TAIL, ESCAPE_TAIL_LENGTH) != 0) {
+        return -1;
     }
-    const int letter = find_cyrillic_name(name, name_length);
-    return letter < 0 ? none : EscapeMatch{letter, ESCAPE_HEAD_LENGTH + name_length + ESCAPE_TAIL_LENGTH};
+    return find_name(name, through_tail - ESCAPE_TAIL_LENGTH);
 }
 
 Piece escape_to_utf8(const unsigned char* in, std::size_t available, bool input_ended, unsigned char* out)
 {
     if (in[0] == '\\') {
-        const EscapeMatch match = match_escape(in, available);
-        if (match.letter >= 0) {
-            const Utf8Letter form = cyrillic_utf8(match.letter);
-            out[0] = form.lead;
-            out[1] = form.trail;
-            return {match.length, 2};
+        const int entry = match_escape(in, available);
+        if (entry >= 0) {
+            std::memcpy(out, forms.utf8[entry], FORM_ROW);
+            return {forms.escape_length[entry], forms.utf8_length[entry]};
         }
-        if (available < MAX_ESCAPE_LENGTH && !input_ended) {
+        if (available < LONGEST_ESCAPE && !input_ended) {
             return {0, 0};
         }
     }
@@ -101,15 +299,17 @@ Piece escape_to_utf8(const unsigned char* in, std::size_t available, bool input_
 
 Piece utf8_to_escape(const unsigned char* in, std::size_t available, bool input_ended, unsigned char* out)
 {
-    if (available >= 2) {
-        const int letter = find_cyrillic_utf8(in[0], in[1]);
-        if (letter >= 0) {
-            const std::string_view escape = cyrillic_escapes[static_cast<std::size_t>(letter)];
-            std::memcpy(out, escape.data(), escape.size());
-            return {2, escape.size()};
+    const std::size_t length = utf8_index.form_length[in[0]];
+    if (length != 0) {
+        if (available >= length) {
+            const int entry = find_utf8(in, length);
+            if (entry >= 0) {
+                std::memcpy(out, forms.escape[entry], ESCAPE_ROW);
+                return {length, forms.escape_length[entry]};
+            }
+        } else if (!input_ended) {
+            return {0, 0};
         }
-    } else if (is_cyrillic_lead(in[0]) && !input_ended) {
-        return {0, 0};
     }
     out[0] = in[0];
     return {1, 1};
@@ -222,29 +422,6 @@ bool is_utf8(std::string_view text)
 }
 
 }  // namespace
-
-int find_cyrillic_utf8(unsigned char lead, unsigned char trail)
-{
-    if (!is_cyrillic_lead(lead) || !is_trail(trail)) {
-        return -1;
-    }
-    return letters_by_utf8[utf8_slot(lead, trail)];
-}
-
-int find_cyrillic_name(const unsigned char* name, std::size_t length)
-{
-    const int letter = find_letter(name, length);
-    if (letter >= 0) {
-        return letter;
-    }
-    const std::string_view wanted(reinterpret_cast<const char*>(name), length);
-    for (const int yo : {CAPITAL_YO, SMALL_YO}) {
-        if (wanted == name_in(cyrillic_escapes[static_cast<std::size_t>(yo)])) {
-            return yo;
-        }
-    }
-    return -1;
-}
 
 std::string hide_8bit_bytes(std::string_view style)
 {

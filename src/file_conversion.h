@@ -11,7 +11,7 @@ namespace tavlon {
 // What is written in place of each escape or letter.
 enum class Conversion {
     windows1251,      // escapes of А-я to Windows-1251 bytes (tavlon)
-    escapes_to_utf8,  // escapes of А-я, Ё and ё to UTF-8
+    escapes_to_utf8,  // escapes of Cyrillic letters to UTF-8
     utf8_to_escapes,  // the same letters in UTF-8 back to escapes
     codepage_to_utf8,  // a document's own 8-bit bytes to UTF-8, by its code page
     utf8_to_codepage,  // the code page's characters in UTF-8 back to its bytes

@@ -153,7 +153,7 @@ TEST(Makeindex, AStyleLineReachesAnEscapedIndexAsTeXReadsIt)
         std::string expected;
     } cases[] = {
         {"cp1251", "\xD0\x96\xD1\x85 \xAB\xC0\xBB", "^^d0^^96^^d1^^85 ^^ab^^c0^^bb"},
-        {"UTF-8", u8"Ж «ё»", u8"\\IeC {\\CYRZH } «\\IeC {\\cyryo }»"},
+        {"UTF-8", u8"Ж «ё»", "\\IeC {\\CYRZH } \\IeC {\\guillemetleft }\\IeC {\\cyryo }\\IeC {\\guillemetright }"},
     };
     for (const auto& c : cases) {
         TempFolder dir;
@@ -205,6 +205,24 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_NE(ind.find("\\item ёлка, \\textbf{1}"), std::string::npos) << ind;
          EXPECT_NE(ind.find("\\subitem иглы, 2"), std::string::npos) << ind;
          EXPECT_NE(ind.find("\\item a>b, 3"), std::string::npos) << ind;
+     }},
+    {"Ukrainian letters in escapes sort among the letters and come back as they were",
+     {"-q", "doc"},
+     [](const TempFolder& d) {
+         const std::string utf8 = "\\indexentry{їжак}{1}\n\\indexentry{ґанок}{2}\n\\indexentry{індик}{3}\n"
+                                  "\\indexentry{гора}{4}\n\\indexentry{ізюм}{5}\n\\indexentry{яблоко}{6}\n"
+                                  "\\indexentry{ананас}{7}\n";
+         write_file(d.path("doc.idx"), reference_utf8_to_escapes(utf8));
+     },
+     [](const TempFolder& d, const RunResult&) {
+         const std::string ind = read_file(d.path("doc.ind"));
+         const std::string words = entries_of(reference_escapes_to_utf8(ind));
+         EXPECT_EQ(words.rfind("ананас ", 0), 0U) << words;
+         EXPECT_EQ(words.size() - words.rfind(" яблоко"), std::string(" яблоко").size()) << words;
+         EXPECT_NE(ind.find("\\item \\IeC {\\cyryi }\\IeC {\\cyrzh }\\IeC {\\cyra }\\IeC {\\cyrk }, 1\n"),
+                   std::string::npos)
+             << ind;
+         EXPECT_EQ(ind.find_first_of("\xD0\xD1\xD2"), std::string::npos) << ind;
      }},
     {"-s given twice", {"-q", "-s", "headings.ist", "-spreamble.ist", "doc"}, nullptr,
      [](const TempFolder& d, const RunResult&) {

@@ -77,12 +77,6 @@ std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::st
     return wrapped;
 }
 
-bool in_ci()
-{
-    const char* ci = std::getenv("CI");
-    return ci != nullptr && std::string(ci) == "true";
-}
-
 std::string read_file(const std::string& path)
 {
     std::ifstream file(std::filesystem::u8path(path), std::ios::binary);

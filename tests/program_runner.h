@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "test_environment.h"
+
 namespace tavlon {
 
 class TempFolder {
@@ -55,9 +57,6 @@ void copy_binary_to(const std::string& binary, const std::string& path);
 // namespace of its own, so nothing outside sees it and it goes when the
 // command ends.
 [[nodiscard]] std::vector<std::string> on_tiny_disk(const TempFolder& dir, std::vector<std::string> command);
-
-// In CI, where everything a test needs must be installed and permitted.
-[[nodiscard]] bool in_ci();
 
 [[nodiscard]] std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);

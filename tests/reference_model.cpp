@@ -48,8 +48,8 @@ Replacements windows1251_replacements()
 Replacements escape_to_utf8_replacements()
 {
     Replacements replacements;
-    for (int k = 0; k < CYRILLIC_COUNT; ++k) {
-        replacements.emplace_back(cyrillic_escapes[static_cast<std::size_t>(k)], reference_utf8(k));
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        replacements.emplace_back(reference_escape(k), reference_utf8(k));
     }
     return replacements;
 }
@@ -70,10 +70,19 @@ std::string reference_convert(std::string_view input)
     return replace_everywhere(input, replacements);
 }
 
-std::string reference_utf8(int letter)
+std::string reference_escape(int entry)
 {
-    const char32_t code = cyrillic_code_point(letter);
-    return {static_cast<char>(0xC0 + code / 64), static_cast<char>(0x80 + code % 64)};
+    return std::string(ESCAPE_HEAD) + ESCAPED_CHARACTERS[entry].name + ESCAPE_TAIL;
+}
+
+std::string reference_utf8(int entry)
+{
+    const char32_t code = ESCAPED_CHARACTERS[entry].code_point;
+    if (code < 0x800) {
+        return {static_cast<char>(0xC0 + code / 64), static_cast<char>(0x80 + code % 64)};
+    }
+    return {static_cast<char>(0xE0 + code / 4096), static_cast<char>(0x80 + code / 64 % 64),
+            static_cast<char>(0x80 + code % 64)};
 }
 
 std::string reference_escapes_to_utf8(std::string_view input)

@@ -10,10 +10,12 @@ namespace tavlon {
 // Escapes of the 64 letters to Windows-1251 bytes, as convert_stream.
 [[nodiscard]] std::string reference_convert(std::string_view input);
 
-// The UTF-8 form of each of the 66 letters, written out from its code point.
-[[nodiscard]] std::string reference_utf8(int letter);
+// The escape of an entry of ESCAPED_CHARACTERS, and its UTF-8 form written
+// out from its code point.
+[[nodiscard]] std::string reference_escape(int entry);
+[[nodiscard]] std::string reference_utf8(int entry);
 
-// Escapes of the 66 letters to UTF-8 and back, as escapes_to_utf8 and
+// Escapes in ESCAPED_CHARACTERS to UTF-8 and back, as escapes_to_utf8 and
 // utf8_to_escapes.
 [[nodiscard]] std::string reference_escapes_to_utf8(std::string_view input);
 [[nodiscard]] std::string reference_utf8_to_escapes(std::string_view input);
