@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 
+#include "cyrillic_utf8.h"
+
 namespace tavlon {
 
 namespace {
@@ -137,17 +139,22 @@ int find_byte(const Codepage& page, std::uint32_t form)
 struct Step {
     std::size_t consumed;
     std::size_t produced;
+    bool output_full;  // call again, after writing, for the rest of the input
 };
 
-// Converts buffer[0, length) in place, as no output is longer than its
-// input. Unless the input has ended, a form cut short at the end is held
-// back, to be finished with the next read.
-Step utf8_to_bytes(const Codepage& page, unsigned char* buffer, std::size_t length, bool input_ended)
+// Converts in[0, length) into out, which has room bytes. Stops where out may
+// lack room for the next piece; unless the input has ended, a form cut
+// short at the end is held back, to be finished with the next read.
+Step utf8_to_bytes(const Codepage& page, bool escape_others, const unsigned char* in, std::size_t length,
+                   bool input_ended, unsigned char* out, std::size_t room)
 {
     std::size_t i = 0;
     std::size_t o = 0;
     while (i < length) {
-        const unsigned char lead = buffer[i];
+        if (room - o < LONGEST_ESCAPE) {
+            return {i, o, true};
+        }
+        const unsigned char lead = in[i];
         // The leads of the forms of U+0080-U+FFFF; others are copied at once.
         const std::size_t size = lead < 0xC2 || lead > 0xEF ? 1 : lead < 0xE0 ? 2 : 3;
         if (size > 1) {
@@ -158,20 +165,27 @@ Step utf8_to_bytes(const Codepage& page, unsigned char* buffer, std::size_t leng
             } else {
                 std::uint32_t form = 0;
                 for (std::size_t t = 0; t < size; ++t) {
-                    form = form << 8 | buffer[i + t];
+                    form = form << 8 | in[i + t];
                 }
                 const int byte = find_byte(page, form);
                 if (byte >= 0) {
-                    buffer[o++] = static_cast<unsigned char>(byte);
+                    out[o++] = static_cast<unsigned char>(byte);
+                    i += size;
+                    continue;
+                }
+                const std::string_view escape = escape_others ? escape_of_utf8(in + i, size) : std::string_view();
+                if (!escape.empty()) {
+                    std::memcpy(out + o, escape.data(), escape.size());
+                    o += escape.size();
                     i += size;
                     continue;
                 }
             }
         }
-        buffer[o++] = lead;
+        out[o++] = lead;
         ++i;
     }
-    return {i, o};
+    return {i, o, false};
 }
 
 }  // namespace
@@ -207,30 +221,37 @@ ConvertResult codepage_to_utf8(const Codepage& page, ByteSource& input, ByteSink
     }
 }
 
-ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output)
+ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output, bool escape_others)
 {
-    const std::unique_ptr<unsigned char[]> storage(new unsigned char[CODEPAGE_CHUNK_SIZE]);
-    unsigned char* const buffer = storage.get();
+    // On the heap, once per stream: threads with small stacks could not hold them.
+    const std::unique_ptr<unsigned char[]> storage(new unsigned char[2 * CODEPAGE_CHUNK_SIZE]);
+    unsigned char* const in = storage.get();
+    unsigned char* const out = in + CODEPAGE_CHUNK_SIZE;
     std::size_t held = 0;
     for (;;) {
-        const ReadResult got = input.read(buffer + held, CODEPAGE_CHUNK_SIZE - held);
+        const ReadResult got = input.read(in + held, CODEPAGE_CHUNK_SIZE - held);
         if (got.error != 0) {
             return {ConvertStatus::read_failed, got.error};
         }
         const bool ended = got.count == 0;
         const std::size_t length = held + got.count;
-        const Step step = utf8_to_bytes(page, buffer, length, ended);
-        if (step.produced > 0) {
-            const int error = output.write(buffer, step.produced);
-            if (error != 0) {
-                return {ConvertStatus::write_failed, error};
+        std::size_t done = 0;
+        Step step{};
+        do {
+            step = utf8_to_bytes(page, escape_others, in + done, length - done, ended, out, CODEPAGE_CHUNK_SIZE);
+            if (step.produced > 0) {
+                const int error = output.write(out, step.produced);
+                if (error != 0) {
+                    return {ConvertStatus::write_failed, error};
+                }
             }
-        }
+            done += step.consumed;
+        } while (step.output_full);
         if (ended) {
             return {ConvertStatus::ok, 0};
         }
-        held = length - step.consumed;
-        std::memmove(buffer, buffer + step.consumed, held);
+        held = length - done;
+        std::memmove(in, in + done, held);
     }
 }
 

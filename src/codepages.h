@@ -29,8 +29,11 @@ inline constexpr std::size_t CODEPAGE_CHUNK_SIZE = std::size_t{64} * 1024;
 [[nodiscard]] ConvertResult codepage_to_utf8(const Codepage& page, ByteSource& input, ByteSink& output);
 
 // The way back: the UTF-8 form of each of the 128 characters above becomes
-// its byte; every other byte, such as a UTF-8 letter the encoding lacks, is
-// copied as it is.
-[[nodiscard]] ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output);
+// its byte. With escape_others, a character the encoding lacks but LaTeX
+// escapes (see cyrillic_utf8.h), such as ї in a koi8-r document, becomes
+// that escape, which the document reads in any encoding; every other byte
+// is copied as it is.
+[[nodiscard]] ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output,
+                                             bool escape_others = false);
 
 }  // namespace tavlon

@@ -442,6 +442,15 @@ std::string hide_8bit_bytes(std::string_view style)
     return hidden;
 }
 
+std::string_view escape_of_utf8(const unsigned char* form, std::size_t length)
+{
+    if (length == 0 || utf8_index.form_length[form[0]] != length) {
+        return {};
+    }
+    const int entry = find_utf8(form, length);
+    return entry < 0 ? std::string_view() : std::string_view(forms.escape[entry], forms.escape_length[entry]);
+}
+
 ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output)
 {
     return convert_blocks<escape_to_utf8>(input, output);

@@ -110,6 +110,10 @@ inline constexpr std::size_t LONGEST_ESCAPE = ESCAPE_HEAD_LENGTH + LONGEST_NAME 
 // Size of each of the two buffers the converters allocate once per call.
 inline constexpr std::size_t UTF8_CHUNK_SIZE = std::size_t{64} * 1024;
 
+// The escape of the character whose whole UTF-8 form is form[0, length),
+// or an empty view where the table has none.
+[[nodiscard]] std::string_view escape_of_utf8(const unsigned char* form, std::size_t length);
+
 // Every escape in the table becomes its character's UTF-8 form; every
 // other byte is copied.
 [[nodiscard]] ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output);

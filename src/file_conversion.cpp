@@ -40,7 +40,7 @@ ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output
     case Conversion::codepage_to_utf8:
         return codepage_to_utf8(*codepage, input, output);
     case Conversion::utf8_to_codepage:
-        return utf8_to_codepage(*codepage, input, output);
+        return utf8_to_codepage(*codepage, input, output, true);
     case Conversion::copy:
         break;
     }

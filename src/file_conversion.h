@@ -14,7 +14,7 @@ enum class Conversion {
     escapes_to_utf8,  // escapes of Cyrillic letters to UTF-8
     utf8_to_escapes,  // the same letters in UTF-8 back to escapes
     codepage_to_utf8,  // a document's own 8-bit bytes to UTF-8, by its code page
-    utf8_to_codepage,  // the code page's characters in UTF-8 back to its bytes
+    utf8_to_codepage,  // the code page's characters in UTF-8 back to its bytes, others to escapes
     copy,             // every byte as it is
 };
 

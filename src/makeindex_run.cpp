@@ -500,9 +500,11 @@ IndexRun IndexJob::choose_language()
 {
     if (!request_.language.empty()) {
         language_ = find_language(request_.language);
-        return language_ != nullptr ? IndexRun{}
-                                    : fail(request_.language, "not a language with a Cyrillic alphabet that "
-                                                              "tavlon-makeindex knows; see its manual for the list");
+        if (language_ == nullptr) {
+            return fail(request_.language,
+                        "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list");
+        }
+        return {};
     }
     const std::string aux = base_ + ".aux";
     std::string text;

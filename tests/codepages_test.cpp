@@ -42,9 +42,19 @@ std::string to_utf8(const char* name, std::string_view bytes, std::vector<std::s
     return convert(codepage_to_utf8, name, bytes, std::move(read_sizes));
 }
 
+ConvertResult back_to_bytes(const Codepage& page, ByteSource& input, ByteSink& output)
+{
+    return utf8_to_codepage(page, input, output);
+}
+
+ConvertResult back_to_bytes_or_escapes(const Codepage& page, ByteSource& input, ByteSink& output)
+{
+    return utf8_to_codepage(page, input, output, true);
+}
+
 std::string to_bytes(const char* name, std::string_view utf8, std::vector<std::size_t> read_sizes = {})
 {
-    return convert(utf8_to_codepage, name, utf8, std::move(read_sizes));
+    return convert(back_to_bytes, name, utf8, std::move(read_sizes));
 }
 
 std::string utf8_of(char32_t code)
@@ -251,7 +261,7 @@ TEST(Codepages, FailuresAreReported)
         PageConverter convert;
         const std::string& input;
         const std::string& expected;
-    } ways[] = {{"to UTF-8", codepage_to_utf8, bytes, utf8}, {"to bytes", utf8_to_codepage, utf8, bytes}};
+    } ways[] = {{"to UTF-8", codepage_to_utf8, bytes, utf8}, {"to bytes", back_to_bytes, utf8, bytes}};
     const Codepage& page = *find_codepage("koi8-r");
     for (const auto& way : ways) {
         for (const std::size_t offset : {std::size_t{0}, std::size_t{1}, CODEPAGE_CHUNK_SIZE + 5, way.input.size()}) {
@@ -270,6 +280,28 @@ TEST(Codepages, FailuresAreReported)
             EXPECT_EQ(result.status, ConvertStatus::write_failed) << way.what << " " << capacity;
             EXPECT_EQ(result.error, ENOSPC);
             EXPECT_EQ(sink.text, way.expected.substr(0, capacity)) << way.what << " " << capacity;
+        }
+    }
+}
+
+// The way back for an index: what the code page lacks but LaTeX escapes
+// becomes the escape, in one pass whatever the reads, so that no byte of
+// the code page is ever read again as UTF-8.
+TEST(Codepages, GiveEscapesForWhatTheyLackOnTheWayBack)
+{
+    const struct {
+        const char* page;
+        std::string utf8;
+        std::string expected;
+    } cases[] = {
+        {"koi8-r", u8"ї ґа", "\\IeC {\\cyryi } \\IeC {\\cyrgup }\xC1"},
+        {"koi8-r", u8"ё«№✓", "\xA3\\IeC {\\guillemetleft }\\IeC {\\textnumero }\xE2\x9C\x93"},
+        {"cp1251", u8"Р–ї", "\xD0\x96\xBF"},
+        {"cp866", u8"ґ\xEF\x9E\x80", "\\IeC {\\cyrgup }\xEF\x9E\x80"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t cut = 1; cut <= c.utf8.size() + 1; ++cut) {
+            EXPECT_EQ(convert(back_to_bytes_or_escapes, c.page, c.utf8, {cut}), c.expected) << c.page << " cut " << cut;
         }
     }
 }

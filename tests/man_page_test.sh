@@ -37,6 +37,8 @@ for message in "is an input index; refusing to write over it" \
     "stopped by signal " " entries lost" "; see " "no .ind written" \
     " entries lost: upmendex took only " "left as it was" "log does not say how many entries it took" \
     "named both as the index and as its log; refusing to write both to one file" \
+    "holds bytes that are not UTF-8, and " "names no 8-bit Cyrillic input encoding to read them by" \
+    "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
     "unknown option (usage: " "not supported: " "a value must follow"; do
     grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" "$src/makeindex_run.cpp" || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"

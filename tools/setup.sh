@@ -11,7 +11,7 @@ demo="$build texlive-binaries"
 # LaTeX with Cyrillic fonts, latexmk and the PDF reader for the recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests.
-test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3"
+test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3 python3-icu"
 # The tarball is made by git; dpkg-buildpackage wants build-essential besides
 # the Build-Depends of packaging/debian/control.
 deb="$build git dpkg-dev debhelper build-essential"
