@@ -227,6 +227,8 @@ protected:
                                    std::filesystem::u8path(root_ + "\\Программы TeX\\bin\\upmendex.exe"));
         write_file(index_, SAMPLE + "\\indexentry{\\IeC {\\cyra }\\IeC {\\cyryo }}{2}\n");
         write_file(sorted_, OLD_OUTPUT);
+        // The language comes from the document's .aux, found beside the index.
+        write_file(documents_ + "\\глава 1.aux", "\\babel@aux{ukrainian}{}\n");
     }
 
     [[nodiscard]] RunResult run_makeindex(const std::vector<std::string>& args) const
@@ -264,7 +266,7 @@ TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
         expected.insert(expected.end(), {"-p", value});
     }
     args.insert(args.end(), {"-s", style, index_});
-    expected.insert(expected.end(), {"-s", "sort-in-russian-order.ist", "-s", style, "-o", "глава 1.ind", "-t",
+    expected.insert(expected.end(), {"-s", "sort-in-ukrainian-order.ist", "-s", style, "-o", "глава 1.ind", "-t",
                                      "глава 1.ilg", "--", "глава 1.idx"});
 
     const RunResult run = run_makeindex(args);
@@ -278,7 +280,7 @@ TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
     EXPECT_EQ(read_file(sorted_), read_file(index_));
     EXPECT_EQ(read_file(documents_ + "\\глава 1.ilg"), "(2 entries accepted, 0 rejected).\n");
     EXPECT_EQ(names_in(documents_),
-              (std::set<std::string>{"глава 1.idx", "глава 1.ind", "глава 1.ilg", "мой стиль.ist"}));
+              (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind", "глава 1.ilg", "мой стиль.ist"}));
 }
 
 struct SorterEnd {
@@ -299,7 +301,7 @@ TEST_F(SorterStart, PassesTheSortersStatusOnAndNamesFilesInUtf8)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, end.report + "; " + sorted_ + " left as it was\n");
         EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
-        EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind"}));
+        EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind"}));
     }
 }
 
@@ -309,7 +311,7 @@ TEST_F(SorterStart, WorksOnAPathInTheLongForm)
     const RunResult run = run_makeindex({"\\\\?\\" + index_});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(read_file(sorted_), read_file(index_));
-    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.idx", "глава 1.ind", "глава 1.ilg"}));
+    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind", "глава 1.ilg"}));
 }
 
 TEST_F(SorterStart, LooksOnlyOnThePath)
