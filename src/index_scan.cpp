@@ -110,6 +110,7 @@ IndexScan scan_index(ByteSource& input, std::string_view keyword)
     // Position in keyword of the current line; npos once the line cannot
     // begin with it.
     constexpr std::size_t OFF_LINE = static_cast<std::size_t>(-1);
+    constexpr std::size_t AFTER_KEYWORD = OFF_LINE - 1;  // the next byte tells a split entry
     std::size_t at = 0;
     unsigned char buffer[16 * 1024];
     for (;;) {
@@ -136,11 +137,16 @@ IndexScan scan_index(ByteSource& input, std::string_view keyword)
             line += byte == '\n' ? 1 : 0;
             if (byte == '\n') {
                 at = 0;
+            } else if (at == AFTER_KEYWORD) {
+                if (byte == '[' && scan.first_split_line == 0) {
+                    scan.first_split_line = line;
+                }
+                at = OFF_LINE;
             } else if (at != OFF_LINE) {
                 if (at < keyword.size() && static_cast<unsigned char>(keyword[at]) == byte) {
                     if (++at == keyword.size()) {
                         ++scan.entries;
-                        at = OFF_LINE;
+                        at = AFTER_KEYWORD;
                     }
                 } else {
                     at = OFF_LINE;

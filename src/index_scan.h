@@ -21,6 +21,7 @@ struct IndexScan {
     int error;            // errno of a failed read, else 0
     bool has_8bit = false;                // holds a byte from 80 up
     std::size_t first_non_utf8_line = 0;  // the first line that is not UTF-8, counted from 1; 0: none
+    std::size_t first_split_line = 0;     // the first entry of splitidx's "\indexentry[name]" form; 0: none
 };
 
 // Reads the whole source; the result never depends on how reads are cut.

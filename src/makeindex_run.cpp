@@ -126,6 +126,14 @@ IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string&
         scanned.entries += static_cast<long>(scan.entries);
         scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
         scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
+        if (scan.first_split_line != 0) {
+            // Never merged into one index in silence: splitindex makes one
+            // file per index and runs the sorter on each.
+            return fail(index + ":" + std::to_string(scan.first_split_line),
+                        "holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
+                        "without its split option; sort them with: splitindex -m tavlon-makeindex " +
+                            without_extension(index));
+        }
         if (scan.first_non_utf8_line != 0 && scanned.first_non_utf8.empty()) {
             scanned.first_non_utf8 = index + ":" + std::to_string(scan.first_non_utf8_line);
         }

@@ -19,6 +19,7 @@ struct Scan {
     bool has_escapes;
     bool has_8bit = false;
     std::size_t first_non_utf8_line = 0;
+    std::size_t first_split_line = 0;
 };
 
 const Scan SCANS[] = {
@@ -43,6 +44,10 @@ const Scan SCANS[] = {
     {"\n\n\xED\xA0\x80", DEFAULT_KEYWORD, 0, false, true, 3},
     {"\xF4\x8F\xBF\xBF\xEF\xBF\xBF", DEFAULT_KEYWORD, 0, false, true, 0},
     {"\xF4\x90\x80\x80", DEFAULT_KEYWORD, 0, false, true, 1},
+    // splitidx's entries for several indexes in one file.
+    {"\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n\\indexentry[x]{c}{2}\n", DEFAULT_KEYWORD, 3, false, false,
+     0, 2},
+    {"x\\indexentry[persons]{b}{1}\n\\indexentry {[}{1}\n", DEFAULT_KEYWORD, 1, false, false, 0, 0},
 };
 
 TEST(IndexScan, CountsEntriesAndSpotsEscapesWhereverReadsAreCut)
@@ -56,6 +61,7 @@ TEST(IndexScan, CountsEntriesAndSpotsEscapesWhereverReadsAreCut)
             EXPECT_EQ(scan.has_escapes, row.has_escapes) << row.index << " cut " << cut;
             EXPECT_EQ(scan.has_8bit, row.has_8bit) << row.index << " cut " << cut;
             EXPECT_EQ(scan.first_non_utf8_line, row.first_non_utf8_line) << row.index << " cut " << cut;
+            EXPECT_EQ(scan.first_split_line, row.first_split_line) << row.index << " cut " << cut;
         }
     }
 }

@@ -617,6 +617,11 @@ const Failure FAILURES[] = {
     {"German word order", {"-g", "doc"},
      "tavlon-makeindex: -g: not supported: the order is the dictionary order of the document's language\n"},
     {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
+    // Never merged into one index in silence.
+    {"splitidx's entries for several indexes", {"doc"},
+     "tavlon-makeindex: doc.idx:2: holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
+     "without its split option; sort them with: splitindex -m tavlon-makeindex doc\n",
+     "\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n"},
     {"a language that is not Cyrillic", {"-a", "english", "doc"},
      "tavlon-makeindex: english: not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its "
      "manual for the list\n"},

@@ -39,6 +39,7 @@ for message in "is an input index; refusing to write over it" \
     "named both as the index and as its log; refusing to write both to one file" \
     "holds bytes that are not UTF-8, and " "names no 8-bit Cyrillic input encoding to read them by" \
     "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
+    "as splitidx writes them " "without its split option; sort them with: splitindex -m tavlon-makeindex " \
     "unknown option (usage: " "not supported: " "a value must follow"; do
     grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" "$src/makeindex_run.cpp" || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
