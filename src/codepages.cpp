@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 
+#include "block_conversion.h"
 #include "cyrillic_utf8.h"
 
 namespace tavlon {
@@ -136,16 +137,10 @@ int find_byte(const Codepage& page, std::uint32_t form)
     return at != end && *at == form ? page.bytes[static_cast<std::size_t>(at - begin)] : -1;
 }
 
-struct Step {
-    std::size_t consumed;
-    std::size_t produced;
-    bool output_full;  // call again, after writing, for the rest of the input
-};
-
 // Converts in[0, length) into out, which has room bytes. Stops where out may
 // lack room for the next piece; unless the input has ended, a form cut
 // short at the end is held back, to be finished with the next read.
-Step utf8_to_bytes(const Codepage& page, bool escape_others, const unsigned char* in, std::size_t length,
+BlockStep utf8_to_bytes(const Codepage& page, bool escape_others, const unsigned char* in, std::size_t length,
                    bool input_ended, unsigned char* out, std::size_t room)
 {
     std::size_t i = 0;
@@ -223,36 +218,11 @@ ConvertResult codepage_to_utf8(const Codepage& page, ByteSource& input, ByteSink
 
 ConvertResult utf8_to_codepage(const Codepage& page, ByteSource& input, ByteSink& output, bool escape_others)
 {
-    // On the heap, once per stream: threads with small stacks could not hold them.
-    const std::unique_ptr<unsigned char[]> storage(new unsigned char[2 * CODEPAGE_CHUNK_SIZE]);
-    unsigned char* const in = storage.get();
-    unsigned char* const out = in + CODEPAGE_CHUNK_SIZE;
-    std::size_t held = 0;
-    for (;;) {
-        const ReadResult got = input.read(in + held, CODEPAGE_CHUNK_SIZE - held);
-        if (got.error != 0) {
-            return {ConvertStatus::read_failed, got.error};
-        }
-        const bool ended = got.count == 0;
-        const std::size_t length = held + got.count;
-        std::size_t done = 0;
-        Step step{};
-        do {
-            step = utf8_to_bytes(page, escape_others, in + done, length - done, ended, out, CODEPAGE_CHUNK_SIZE);
-            if (step.produced > 0) {
-                const int error = output.write(out, step.produced);
-                if (error != 0) {
-                    return {ConvertStatus::write_failed, error};
-                }
-            }
-            done += step.consumed;
-        } while (step.output_full);
-        if (ended) {
-            return {ConvertStatus::ok, 0};
-        }
-        held = length - done;
-        std::memmove(in, in + done, held);
-    }
+    return convert_in_blocks(input, output, CODEPAGE_CHUNK_SIZE,
+                             [&page, escape_others](const unsigned char* in, std::size_t length, bool ended,
+                                                    unsigned char* out, std::size_t room) {
+                                 return utf8_to_bytes(page, escape_others, in, length, ended, out, room);
+                             });
 }
 
 }  // namespace tavlon

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+
+#include "block_conversion.h"
 
 namespace tavlon {
 
@@ -315,19 +316,11 @@ Piece utf8_to_escape(const unsigned char* in, std::size_t available, bool input_
     return {1, 1};
 }
 
-// What converting a block did: it stops when its input runs out, when the
-// output may lack room for the next piece, or at a piece that must wait.
-struct Step {
-    std::size_t consumed;
-    std::size_t produced;
-    bool output_full;  // call again, after writing, for the rest of the input
-};
-
 using PieceConverter = Piece (*)(const unsigned char* in, std::size_t available, bool input_ended,
                                  unsigned char* out);
 
 template <PieceConverter convert_piece>
-Step convert_block(const unsigned char* in, std::size_t length, bool input_ended, unsigned char* out,
+BlockStep convert_block(const unsigned char* in, std::size_t length, bool input_ended, unsigned char* out,
                    std::size_t room)
 {
     std::size_t i = 0;
@@ -344,43 +337,6 @@ Step convert_block(const unsigned char* in, std::size_t length, bool input_ended
         o += piece.produced;
     }
     return {i, o, false};
-}
-
-// The read loop of both directions: what a block leaves unconverted at its
-// end is moved to the front and finished with the next read.
-template <PieceConverter convert_piece>
-ConvertResult convert_blocks(ByteSource& input, ByteSink& output)
-{
-    // On the heap, once per stream: threads with small stacks could not hold them.
-    const std::unique_ptr<unsigned char[]> storage(new unsigned char[2 * UTF8_CHUNK_SIZE]);
-    unsigned char* const in = storage.get();
-    unsigned char* const out = in + UTF8_CHUNK_SIZE;
-    std::size_t held = 0;
-    for (;;) {
-        const ReadResult got = input.read(in + held, UTF8_CHUNK_SIZE - held);
-        if (got.error != 0) {
-            return {ConvertStatus::read_failed, got.error};
-        }
-        const bool ended = got.count == 0;
-        const std::size_t length = held + got.count;
-        std::size_t done = 0;
-        Step step{};
-        do {
-            step = convert_block<convert_piece>(in + done, length - done, ended, out, UTF8_CHUNK_SIZE);
-            if (step.produced > 0) {
-                const int error = output.write(out, step.produced);
-                if (error != 0) {
-                    return {ConvertStatus::write_failed, error};
-                }
-            }
-            done += step.consumed;
-        } while (step.output_full);
-        if (ended) {
-            return {ConvertStatus::ok, 0};
-        }
-        held = length - done;
-        std::memmove(in, in + done, held);
-    }
 }
 
 // Whether text is well-formed UTF-8: no stray trail byte, no form cut
@@ -453,12 +409,12 @@ std::string_view escape_of_utf8(const unsigned char* form, std::size_t length)
 
 ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output)
 {
-    return convert_blocks<escape_to_utf8>(input, output);
+    return convert_in_blocks(input, output, UTF8_CHUNK_SIZE, convert_block<escape_to_utf8>);
 }
 
 ConvertResult utf8_to_escapes(ByteSource& input, ByteSink& output)
 {
-    return convert_blocks<utf8_to_escape>(input, output);
+    return convert_in_blocks(input, output, UTF8_CHUNK_SIZE, convert_block<utf8_to_escape>);
 }
 
 }  // namespace tavlon
