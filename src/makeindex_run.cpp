@@ -13,6 +13,7 @@
 #include "file_conversion.h"
 #include "files.h"
 #include "index_scan.h"
+#include "output_delivery.h"
 #include "stop_requests.h"
 #include "style_file.h"
 
@@ -56,31 +57,6 @@ std::string local_style(const std::string& given)
     }
     return {};
 }
-
-// The work folder and the finished files not yet in place are removed
-// however the run ends.
-class Litter {
-public:
-    Litter() = default;
-    Litter(const Litter&) = delete;
-    Litter& operator=(const Litter&) = delete;
-    ~Litter()
-    {
-        for (const std::string& file : files_) {
-            (void)remove_file(file);
-        }
-        if (!folder_.empty()) {
-            remove_folder(folder_);
-        }
-    }
-    void set_folder(const std::string& folder) { folder_ = folder; }
-    void add_file(const std::string& file) { files_.push_back(file); }
-    void keep_files() { files_.clear(); }
-
-private:
-    std::string folder_;
-    std::vector<std::string> files_;
-};
 
 IndexRun fail(const std::string& subject, const std::string& reason)
 {
@@ -257,86 +233,11 @@ std::string order_style(const Language& language)
            "numhead_negative \"" + with_small_first_letter(numbers) + "\"\n";
 }
 
-// One finished file on its way to where the user wants it.
-struct Delivery {
-    std::string shown;       // the name the user gave
-    OutputTarget target;
-    Conversion conversion;
-    const Codepage* codepage;
-    std::string from;        // the work file it is made from
-    std::string made;        // the finished file beside its target, to rename
-};
-
-// The same into a new file beside the delivery's target, added to litter.
-IndexRun write_beside(Delivery& delivery, Litter& litter)
+// A delivery's failure as the user reads it.
+IndexRun delivery_failed(const DeliveryFailure& failure)
 {
-    int fd = -1;
-    const PathResult created = create_file_beside(delivery.target.path, fd);
-    if (created.error != 0) {
-        return fail_errno(delivery.shown, created.error);
-    }
-    litter.add_file(created.path);
-    const OpenResult input = open_for_reading(delivery.from.c_str());
-    if (input.status != OpenStatus::ok) {
-        (void)close_file(fd);
-        return fail_errno(delivery.shown, input.error);
-    }
-    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, fd, delivery.codepage);
-    if (result.failed != FileStep::done) {
-        return fail_errno(delivery.shown, result.error);
-    }
-    delivery.made = created.path;
-    return {};
-}
-
-// Into a device, a pipe or standard output, where it stands.
-IndexRun write_in_place(const Delivery& delivery)
-{
-    const OpenResult input = open_for_reading(delivery.from.c_str());
-    if (input.status != OpenStatus::ok) {
-        return fail_errno(delivery.shown, input.error);
-    }
-    const OpenResult output = open_in_place(delivery.target.path);
-    if (output.status != OpenStatus::ok) {
-        (void)close_file(input.fd);
-        return fail_errno(delivery.shown, output.error);
-    }
-    const FileConversionResult result =
-        convert_descriptors(delivery.conversion, input.fd, output.fd, delivery.codepage);
-    return result.failed == FileStep::done ? IndexRun{} : fail_errno(delivery.shown, result.error);
-}
-
-// Every file is written before any is renamed into place, so that a
-// failure leaves each old one as it was; devices and pipes, which cannot
-// be taken back, are written just before the renames.
-IndexRun deliver(std::vector<Delivery>& deliveries, Litter& litter)
-{
-    for (Delivery& delivery : deliveries) {
-        if (!delivery.target.in_place) {
-            if (IndexRun run = write_beside(delivery, litter); run.failed) {
-                return run;
-            }
-        }
-    }
-    if (stop_requested() != 0) {
-        return fail({}, "stopped");  // the caller tells the user by which request
-    }
-    for (const Delivery& delivery : deliveries) {
-        if (delivery.target.in_place) {
-            if (IndexRun run = write_in_place(delivery); run.failed) {
-                return run;
-            }
-        }
-    }
-    for (const Delivery& delivery : deliveries) {
-        if (!delivery.target.in_place) {
-            if (const int error = replace_file(delivery.made, delivery.target.path); error != 0) {
-                return fail_errno(delivery.shown, error);
-            }
-        }
-    }
-    litter.keep_files();
-    return {};
+    return failure.stopped ? fail({}, "stopped")  // the caller tells the user by which request
+                           : fail_errno(failure.shown, failure.error);
 }
 
 // An absolute path with its "." parts taken out, to tell two names of one
@@ -760,7 +661,8 @@ std::string IndexJob::put_log_in_place()
         return {};
     }
     std::vector<Delivery> log = {log_delivery()};
-    return deliver(log, litter_).failed ? std::string() : "; see " + log_;
+    const DeliveryFailure failure = deliver(log, litter_);
+    return failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
 }
 
 // An index with no entries: the styles' preamble and postamble, as
@@ -831,7 +733,8 @@ Delivery IndexJob::log_delivery() const
 IndexRun IndexJob::put_in_place()
 {
     std::vector<Delivery> both = {output_delivery(), log_delivery()};
-    return deliver(both, litter_);
+    const DeliveryFailure failure = deliver(both, litter_);
+    return failure.error != 0 || failure.stopped ? delivery_failed(failure) : IndexRun{};
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Putting tavlon-makeindex's finished files where the user wants them:
+// regular files replaced whole by renaming, devices and pipes written where
+// they stand, and nothing old lost on a failure part-way.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "file_conversion.h"
+#include "files.h"
+
+namespace tavlon {
+
+// The work folder and the finished files not yet in place are removed
+// however the run ends.
+class Litter {
+public:
+    Litter() = default;
+    Litter(const Litter&) = delete;
+    Litter& operator=(const Litter&) = delete;
+    ~Litter();
+    void set_folder(const std::string& folder) { folder_ = folder; }
+    void add_file(const std::string& file) { files_.push_back(file); }
+    void keep_files() { files_.clear(); }
+
+private:
+    std::string folder_;
+    std::vector<std::string> files_;
+};
+
+// One finished file on its way to where the user wants it.
+struct Delivery {
+    std::string shown;  // the name the user gave
+    OutputTarget target;
+    Conversion conversion;
+    const Codepage* codepage;
+    std::string from;  // the work file it is made from
+    std::string made;  // the finished file beside its target, to rename
+};
+
+struct DeliveryFailure {
+    int error;          // 0: all delivered; else the errno of the failure
+    std::string shown;  // the file it concerns
+    bool stopped;       // a request to stop came before anything was put in place
+};
+
+// Every file is written before any is put in place, so that a failure
+// leaves each old one as it was; devices and pipes, which cannot be taken
+// back, are written just before the renames.
+[[nodiscard]] DeliveryFailure deliver(std::vector<Delivery>& deliveries, Litter& litter);
+
+}  // namespace tavlon
