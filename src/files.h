@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "byte_stream.h"
 
@@ -46,6 +47,10 @@ struct PathResult {
 
 // A new, empty folder with a unique name in the folder of target.
 [[nodiscard]] PathResult make_folder_beside(const std::string& target);
+
+// The names of what folder holds, "." and ".." left out; empty when it
+// cannot be read.
+[[nodiscard]] std::vector<std::string> names_in_folder(const std::string& folder);
 
 // Removes the files in folder, then folder; failures leave litter only.
 void remove_folder(const std::string& folder);

@@ -208,6 +208,21 @@ int make_folder(const std::string& path)
     return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
 }
 
+std::vector<std::string> names_in_folder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(std::move(name));
+            }
+        }
+        ::closedir(listing);
+    }
+    return names;
+}
+
 void remove_folder(const std::string& folder)
 {
     if (DIR* listing = ::opendir(folder.c_str())) {

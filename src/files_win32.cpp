@@ -171,6 +171,23 @@ int make_folder(const std::string& path)
     return ::CreateDirectoryW(wide_path(path).c_str(), nullptr) != 0 ? 0 : errno_from(::GetLastError());
 }
 
+std::vector<std::string> names_in_folder(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE listing = ::FindFirstFileW((wide_path(folder) + L"\\*").c_str(), &found);
+    if (listing != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") {
+                names.push_back(narrow(name));
+            }
+        } while (::FindNextFileW(listing, &found) != 0);
+        ::FindClose(listing);
+    }
+    return names;
+}
+
 void remove_folder(const std::string& folder)
 {
     const std::wstring wide_folder = wide_path(folder);

@@ -240,6 +240,28 @@ IndexRun delivery_failed(const DeliveryFailure& failure)
                            : fail_errno(failure.shown, failure.error);
 }
 
+// The document that wrote index, without the extension: the index's own
+// base name (doc.idx, doc.pdx), or else that of the LaTeX log beside it
+// that says it wrote the index (imakeidx's persons.idx, splitidx's
+// doc-persons.idx), as "\openout4 = `persons.idx'.".
+std::string document_of(const std::string& index)
+{
+    const std::string base = without_extension(index);
+    if (path_exists(base + ".log") || path_exists(base + ".aux")) {
+        return base;
+    }
+    const std::string folder = folder_of(index);
+    const std::string opened = "= `" + name_of(index) + "'";
+    for (const std::string& name : names_in_folder(folder)) {
+        std::string text;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 &&
+            read_small_file(folder + "/" + name, text) == 0 && text.find(opened) != std::string::npos) {
+            return folder + "/" + name.substr(0, name.size() - 4);
+        }
+    }
+    return base;
+}
+
 // An absolute path with its "." parts taken out, to tell two names of one
 // file that is not there yet.
 std::string plain_absolute(const std::string& path)
@@ -304,7 +326,8 @@ private:
 
     const IndexRequest& request_;
     std::vector<std::string> indexes_;
-    std::string base_;  // the first index without its extension
+    std::string base_;      // the first index without its extension
+    std::string document_;  // the document's .aux and .log, without the extension
     std::string output_;
     std::string log_;
     OutputTarget output_target_{};
@@ -337,6 +360,7 @@ IndexJob::IndexJob(const IndexRequest& request) : request_(request)
     output_ = request.output_file.empty() ? base_ + ".ind" : request.output_file;
     log_ = request.log_file.empty() ? base_ + ".ilg" : request.log_file;
     output_existed_ = path_exists(output_);
+    document_ = document_of(indexes_.front());
     for (const std::string& style : request.style_files) {
         local_styles_.push_back(local_style(style));
     }
@@ -415,7 +439,7 @@ IndexRun IndexJob::choose_language()
         }
         return {};
     }
-    const std::string aux = base_ + ".aux";
+    const std::string aux = document_ + ".aux";
     std::string text;
     std::string recorded;
     const int error = read_small_file(aux, text);
@@ -448,7 +472,7 @@ IndexRun IndexJob::choose_form()
     if (!scanned_.has_8bit) {
         return {};
     }
-    const std::string log = base_ + ".log";
+    const std::string log = document_ + ".log";
     std::string text;
     const int error = read_small_file(log, text);
     std::string encoding;
@@ -519,7 +543,7 @@ IndexRun IndexJob::prepare_work_folder()
     if (needs_document_log(request_.sorter_flags)) {
         const std::string first_index = arguments_[arguments_.size() - indexes_.size()];
         const std::string work_log = work_path(without_extension(first_index) + ".log");
-        return convert_to_work_file(Conversion::copy, base_ + ".log", work_log, output_);
+        return convert_to_work_file(Conversion::copy, document_ + ".log", work_log, output_);
     }
     return {};
 }

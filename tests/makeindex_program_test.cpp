@@ -418,6 +418,27 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
     }
 }
 
+// imakeidx's second index (persons.idx) and splitidx's (doc-persons.idx)
+// have no .aux of their own: the document's is found by the LaTeX log that
+// says it wrote them.
+TEST(Makeindex, FindsTheDocumentOfAnIndexNamedOtherwise)
+{
+    REQUIRE_UPMENDEX();
+    for (const std::string index : {"persons", "thesis-persons"}) {
+        SCOPED_TRACE(index);
+        TempFolder dir;
+        write_file(dir.path(index + ".idx"), UKRAINIAN_WORDS);
+        write_file(dir.path("other.log"), "\\openout3 = `other.idx'.\n");
+        write_file(dir.path("other.aux"), "\\babel@aux{russian}{}\n");
+        write_file(dir.path("thesis.log"), "\\openout3 = `thesis.idx'.\n\\openout4 = `" + index + ".idx'.\n");
+        write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+        const RunResult run = run_command(makeindex_command({dir.path(index)}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path(index + ".ind"))), UKRAINIAN_ORDER);
+        EXPECT_EQ(run.err.find("tavlon-makeindex:"), std::string::npos) << run.err;
+    }
+}
+
 // Index packages that write the document's own 8-bit bytes (index, or
 // \string): sorted as the letters they are in the code page the LaTeX log
 // names, and given back as those bytes; an escape among them comes back as
