@@ -525,8 +525,9 @@ IndexRun IndexJob::prepare_work_folder()
             return run;
         }
     }
-    sorted_name_ = work_name(name_of(output_), taken);
-    log_name_ = work_name(name_of(log_), taken);
+    // A device's name (NUL on Windows) would name the device in the folder too.
+    sorted_name_ = work_name(output_target_.in_place ? name_of(base_) + ".ind" : name_of(output_), taken);
+    log_name_ = work_name(log_target_.in_place ? name_of(base_) + ".ilg" : name_of(log_), taken);
     report_name_ = work_name("sorter-report.txt", taken);
     arguments_.insert(arguments_.end(), {"-o", sorted_name_, "-t", log_name_, "--"});
 

@@ -305,6 +305,15 @@ TEST_F(SorterStart, PassesTheSortersStatusOnAndNamesFilesInUtf8)
     }
 }
 
+// A device is written where it stands, never replaced by a file.
+TEST_F(SorterStart, WritesTheLogToADeviceWhereItStands)
+{
+    const RunResult run = run_makeindex({"-t", "NUL", index_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(sorted_), read_file(index_));
+    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind"}));
+}
+
 // In the \\?\ form, which lifts the limit of 260 characters, only \ parts a path.
 TEST_F(SorterStart, WorksOnAPathInTheLongForm)
 {
