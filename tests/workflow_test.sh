@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# One workflow of the README's Recipes, run as a user runs it on a small
+# document, книга.tex in a folder with a blank and Cyrillic letters in its
+# name. Its entries are indexed in the reverse of the hand-checked order
+# below; each sorted index file, and the index as typeset in the PDF, must
+# hold them in that order.
+#     workflow_test.sh SOURCE_DIR BUILD_DIR WORKFLOW ENGINE SETUP
+# ENGINE is pdflatex; SETUP is the input encoding.
+# WORKFLOW, and the recipe it runs:
+#   imakeidx-latexmk       two imakeidx indexes, examples/latexmkrc as shipped
+#   imakeidx-shell-escape  [noautomatic]{imakeidx}, and the latexmkrc with
+#                          full -shell-escape added as the README says
+#   eps-latexmk            makeidx and an .eps figure, which repstopdf
+#                          converts under the latexmkrc's restricted shell escape
+set -euo pipefail
+SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
+. "$SOURCE_DIR/tests/shell_helpers.sh"
+DEBIAN_PACKAGE_OF+=([xelatex]=texlive-xetex [lualatex]=texlive-luatex [splitindex]=texlive-latex-extra
+    [repstopdf]=texlive-font-utils [gs]=ghostscript [fc-list]=fontconfig [upmendex]=texlive-binaries
+    [pdftotext]=poppler-utils)
+examples=$SOURCE_DIR/examples
+name=книга
+
+# The hand-checked orders. Russian: capital and small letters together
+# (белка, Бобр), Ё as Е (ёлка before ель, Ёлкин after Ахматова), Cyrillic
+# before Latin.
+main_order=(арбуз белка Бобр ёлка ель Zebra)
+persons_order=(Ахматова бабушкин Бунин Ёлкин Smith)
+persons_title='Указатель имён'
+
+# Per workflow: the recipe files, the command, the packages and commands of
+# the document, and the sorted files (main index, then persons').
+recipes=() persons_ind= printed='\printindex'
+main_entry='\index' persons_entry='\index[persons]'
+case $workflow in
+imakeidx-*)
+    package='\usepackage{imakeidx}'
+    [[ $workflow == imakeidx-shell-escape ]] && package='\usepackage[noautomatic]{imakeidx}'
+    packages="$package
+\\makeindex
+\\makeindex[name=persons,title=$persons_title]"
+    printed='\printindex \printindex[persons]'
+    main_ind=$name.ind persons_ind=persons.ind
+    case $workflow in
+    imakeidx-latexmk | imakeidx-shell-escape) recipes=(latexmkrc) command=(latexmk "$name") ;;
+    *) fail "no workflow $workflow" ;;
+    esac
+    ;;
+eps-latexmk)
+    packages='\usepackage{makeidx}
+\makeindex'
+    [[ $workflow == eps-latexmk ]] && packages+='
+\usepackage{graphicx}'
+    recipes=(latexmkrc) command=(latexmk "$name") main_ind=$name.ind
+    ;;
+*) fail "no workflow $workflow" ;;
+esac
+
+# The preamble of the language and its fonts.
+case $engine:$setup in
+pdflatex:*) language_setup="\\usepackage[T2A]{fontenc}
+\\usepackage[$setup]{inputenc}
+\\usepackage[english,russian]{babel}" ;;
+*) fail "no setup $setup for $engine" ;;
+esac
+
+# What it needs.
+require_cyrillic_latex
+require_programs upmendex kpsewhich "${command[0]}"
+[[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
+needed=()
+case $workflow in
+imakeidx-*) needed+=(imakeidx.sty) ;;
+esac
+declare -A package_of=([imakeidx.sty]=texlive-latex-extra [splitidx.sty]=texlive-latex-extra
+    [index.sty]=texlive-latex-recommended [fontspec.sty]=texlive-latex-recommended
+    [polyglossia.sty]=texlive-latex-recommended [ukraineb.ldf]=texlive-lang-cyrillic)
+for file in "${needed[@]}"; do
+    kpsewhich "$file" >/dev/null || lacking "LaTeX's $file (package ${package_of[$file]})"
+done
+
+# The README shows each recipe file in full, so what users copy is what runs here.
+for recipe in "${recipes[@]}"; do
+    [[ $(<"$SOURCE_DIR/README.md") == *"$(<"$examples/$recipe")"* ]] ||
+        fail "README.md does not show examples/$recipe as it is"
+done
+
+make_work_folder
+folder="$WORK/Мои документы"
+mkdir "$folder"
+cd "$folder"
+for recipe in "${recipes[@]}"; do
+    case $recipe in
+    latexmkrc) cp "$examples/latexmkrc" .latexmkrc ;;
+    *) cp "$examples/$recipe" . ;;
+    esac
+done
+if [[ $workflow == imakeidx-shell-escape ]]; then
+    # As the README tells a document that needs full shell escape.
+    line="set_tex_cmds('-shell-escape %O %S');"
+    [[ $(<"$SOURCE_DIR/README.md") == *"$line"* ]] || fail "README.md does not show $line"
+    echo "$line" >>.latexmkrc
+fi
+[[ $workflow == eps-latexmk ]] && cat >square.eps <<'END'
+%!PS-Adobe-3.0 EPSF-3.0
+%%BoundingBox: 0 0 20 20
+0 0 moveto 20 0 lineto 20 20 lineto 0 20 lineto closepath fill
+%%EOF
+END
+
+# The document. The entries, each with the command $1, in the reverse of
+# their order.
+entries() {
+    local command=$1 word
+    shift
+    for word in "$@"; do printf '%s{%s}\n' "$command" "$word"; done | tac
+}
+{
+    printf '%s\n' '\documentclass{article}' "$language_setup" "$packages" '\begin{document}' 'Текст.'
+    [[ $workflow == eps-latexmk ]] && echo '\includegraphics{square.eps}'
+    entries "$main_entry" "${main_order[@]}"
+    [[ -n $persons_ind ]] && entries "$persons_entry" "${persons_order[@]}"
+    printf '%s\n' "$printed" '\end{document}'
+} >"$name.utf8.tex"
+case $setup in
+utf8) mv "$name.utf8.tex" "$name.tex" ;;
+*) iconv -f UTF-8 -t "$setup" "$name.utf8.tex" >"$name.tex" ;;
+esac
+
+PATH=$build:$PATH
+export PATH
+run_logged "${command[@]}"
+cp "$WORK/run.log" "$WORK/recipe.log"
+
+# Each sorted file in the hand-checked order, in the document's own form.
+in_utf8() {
+    "$build/to_utf8" <"$1"
+}
+check_sorted() {
+    local ind=$1
+    shift
+    [[ -f $ind ]] || fail "no $ind"
+    diff -u <(printf '%s\n' "$@") <(in_utf8 "$ind" | sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p') ||
+        fail "$ind is not in the expected order"
+    case $engine:$setup:$workflow in
+    pdflatex:utf8:*)
+        LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind, of a UTF-8 index"
+        ;;
+    *)
+        LC_ALL=C grep -q 'IeC' "$ind" || fail "no escapes in $ind"
+        LC_ALL=C grep -qP '[\x80-\xFF]' "$ind" && fail "bytes other than escapes in $ind"
+        ;;
+    esac
+    return 0
+}
+check_sorted "$main_ind" "${main_order[@]}"
+[[ -z $persons_ind ]] || check_sorted "$persons_ind" "${persons_order[@]}"
+
+# Set in that order: each entry on a line of its own after the one before,
+# the index of persons after its title.
+text=$(pdftotext -raw "$name.pdf" - | tr -d '\f' | sed 's/,.*//')
+typeset=("${main_order[@]}")
+[[ -z $persons_ind ]] || typeset+=("$persons_title" "${persons_order[@]}")
+previous=0
+for item in "${typeset[@]}"; do
+    line=$(awk -v from="$previous" -v item="$item" 'NR > from && $0 == item { print NR; exit }' <<<"$text")
+    [[ -n $line ]] || { echo "$text" >&2; fail "the typeset index lacks $item after the entries before it"; }
+    previous=$line
+done
+
+# What each workflow is about.
+log=$name.log
+case $workflow in
+imakeidx-latexmk)
+    # imakeidx's own makeindex was refused; latexmk sorted both indexes.
+    [[ $(grep -c 'runsystem(makeindex .*)\.\.\.disabled (restricted)\.' "$log") == 2 ]] ||
+        fail "imakeidx's makeindex was not refused: $(grep runsystem "$log")"
+    if [[ $workflow == imakeidx-latexmk ]]; then
+        grep -q "^Running 'tavlon-makeindex .*\"persons.idx\"'" "$WORK/recipe.log" || fail "latexmk did not sort persons.idx"
+        grep -q "^Running 'tavlon-makeindex .*\"$name.idx\"'" "$WORK/recipe.log" || fail "latexmk did not sort $name.idx"
+    fi
+    ;;
+imakeidx-shell-escape)
+    grep -q 'runsystem(makeindex' "$log" && fail "imakeidx ran makeindex: $(grep runsystem "$log")"
+    grep -q "Remember to run (pdf)latex again after calling" "$log" || fail "imakeidx did not leave the indexes to us"
+    if [[ $workflow == imakeidx-shell-escape ]]; then
+        grep -qx ' \\write18 enabled.' "$log" || fail "LaTeX ran without full shell escape"
+    fi
+    ;;
+eps-latexmk)
+    grep -q '^<use square-eps-converted-to.pdf>' "$log" || fail "repstopdf did not convert the figure"
+    ;;
+esac
+echo "PASSED: $workflow with $engine ($setup): ${typeset[*]}"
