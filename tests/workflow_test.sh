@@ -8,6 +8,8 @@
 # ENGINE is pdflatex; SETUP is the input encoding.
 # WORKFLOW, and the recipe it runs:
 #   imakeidx-latexmk       two imakeidx indexes, examples/latexmkrc as shipped
+#   imakeidx-plain         two imakeidx indexes, examples/build-with-indexes.sh
+#   imakeidx-make          two imakeidx indexes, examples/Makefile with INDEXES
 #   imakeidx-shell-escape  [noautomatic]{imakeidx}, and the latexmkrc with
 #                          full -shell-escape added as the README says
 #   eps-latexmk            makeidx and an .eps figure, which repstopdf
@@ -42,7 +44,9 @@ imakeidx-*)
     printed='\printindex \printindex[persons]'
     main_ind=$name.ind persons_ind=persons.ind
     case $workflow in
+    imakeidx-plain) recipes=(build-with-indexes.sh) command=(sh build-with-indexes.sh "$name" persons) ;;
     imakeidx-latexmk | imakeidx-shell-escape) recipes=(latexmkrc) command=(latexmk "$name") ;;
+    imakeidx-make) recipes=(Makefile) command=(make "$name.pdf" "INDEXES=$name persons") ;;
     *) fail "no workflow $workflow" ;;
     esac
     ;;
@@ -171,7 +175,7 @@ done
 # What each workflow is about.
 log=$name.log
 case $workflow in
-imakeidx-latexmk)
+imakeidx-latexmk | imakeidx-make)
     # imakeidx's own makeindex was refused; latexmk sorted both indexes.
     [[ $(grep -c 'runsystem(makeindex .*)\.\.\.disabled (restricted)\.' "$log") == 2 ]] ||
         fail "imakeidx's makeindex was not refused: $(grep runsystem "$log")"
@@ -180,7 +184,7 @@ imakeidx-latexmk)
         grep -q "^Running 'tavlon-makeindex .*\"$name.idx\"'" "$WORK/recipe.log" || fail "latexmk did not sort $name.idx"
     fi
     ;;
-imakeidx-shell-escape)
+imakeidx-plain | imakeidx-shell-escape)
     grep -q 'runsystem(makeindex' "$log" && fail "imakeidx ran makeindex: $(grep runsystem "$log")"
     grep -q "Remember to run (pdf)latex again after calling" "$log" || fail "imakeidx did not leave the indexes to us"
     if [[ $workflow == imakeidx-shell-escape ]]; then
