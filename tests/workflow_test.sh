@@ -14,6 +14,8 @@
 #                          full -shell-escape added as the README says
 #   eps-latexmk            makeidx and an .eps figure, which repstopdf
 #                          converts under the latexmkrc's restricted shell escape
+#   splitidx-split         splitidx's split option, examples/build-with-indexes.sh
+#   splitidx-splitindex    splitidx without it, examples/build-with-splitindex.sh
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
@@ -50,6 +52,22 @@ imakeidx-*)
     *) fail "no workflow $workflow" ;;
     esac
     ;;
+splitidx-*)
+    option=
+    [[ $workflow == splitidx-split ]] && option='[split]'
+    packages="\\usepackage$option{splitidx}
+\\makeindex
+\\newindex[Предметный указатель]{idx}
+\\newindex[$persons_title]{persons}"
+    main_entry='\sindex' persons_entry='\sindex[persons]'
+    printed='\printindex[idx] \printindex[persons]'
+    persons_ind=$name-persons.ind
+    if [[ $workflow == splitidx-split ]]; then
+        recipes=(build-with-indexes.sh) command=(sh build-with-indexes.sh "$name" "$name-persons") main_ind=$name.ind
+    else
+        recipes=(build-with-splitindex.sh) command=(sh build-with-splitindex.sh "$name") main_ind=$name-idx.ind
+    fi
+    ;;
 eps-latexmk)
     packages='\usepackage{makeidx}
 \makeindex'
@@ -71,10 +89,12 @@ esac
 # What it needs.
 require_cyrillic_latex
 require_programs upmendex kpsewhich "${command[0]}"
+[[ $workflow == splitidx-splitindex ]] && require_programs splitindex
 [[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
 needed=()
 case $workflow in
 imakeidx-*) needed+=(imakeidx.sty) ;;
+splitidx-*) needed+=(splitidx.sty) ;;
 esac
 declare -A package_of=([imakeidx.sty]=texlive-latex-extra [splitidx.sty]=texlive-latex-extra
     [index.sty]=texlive-latex-recommended [fontspec.sty]=texlive-latex-recommended
@@ -190,6 +210,13 @@ imakeidx-plain | imakeidx-shell-escape)
     if [[ $workflow == imakeidx-shell-escape ]]; then
         grep -qx ' \\write18 enabled.' "$log" || fail "LaTeX ran without full shell escape"
     fi
+    ;;
+splitidx-splitindex)
+    # The file of all the indexes is refused, with the command that splits it.
+    status=0
+    tavlon-makeindex "$name" 2>"$WORK/refusal" || status=$?
+    [[ $status == 1 && $(<"$WORK/refusal") == *splitindex* && ! -e $name.ind ]] ||
+        fail "tavlon-makeindex $name took the unsplit index: status $status, $(<"$WORK/refusal")"
     ;;
 eps-latexmk)
     grep -q '^<use square-eps-converted-to.pdf>' "$log" || fail "repstopdf did not convert the figure"
