@@ -16,6 +16,7 @@
 #                          converts under the latexmkrc's restricted shell escape
 #   splitidx-split         splitidx's split option, examples/build-with-indexes.sh
 #   splitidx-splitindex    splitidx without it, examples/build-with-splitindex.sh
+#   index-package          the index package, examples/build-with-index-package.sh
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
@@ -68,6 +69,14 @@ splitidx-*)
         recipes=(build-with-splitindex.sh) command=(sh build-with-splitindex.sh "$name") main_ind=$name-idx.ind
     fi
     ;;
+index-package)
+    packages="\\usepackage{index}
+\\makeindex
+\\newindex{persons}{pdx}{pnd}{$persons_title}"
+    printed='\printindex \printindex[persons]'
+    recipes=(build-with-index-package.sh) command=(sh build-with-index-package.sh "$name")
+    main_ind=$name.ind persons_ind=$name.pnd
+    ;;
 eps-latexmk)
     packages='\usepackage{makeidx}
 \makeindex'
@@ -95,6 +104,7 @@ needed=()
 case $workflow in
 imakeidx-*) needed+=(imakeidx.sty) ;;
 splitidx-*) needed+=(splitidx.sty) ;;
+index-package) needed+=(index.sty) ;;
 esac
 declare -A package_of=([imakeidx.sty]=texlive-latex-extra [splitidx.sty]=texlive-latex-extra
     [index.sty]=texlive-latex-recommended [fontspec.sty]=texlive-latex-recommended
@@ -158,7 +168,7 @@ cp "$WORK/run.log" "$WORK/recipe.log"
 
 # Each sorted file in the hand-checked order, in the document's own form.
 in_utf8() {
-    "$build/to_utf8" <"$1"
+    if [[ $workflow == index-package ]]; then iconv -f "$setup" -t UTF-8 "$1"; else "$build/to_utf8" <"$1"; fi
 }
 check_sorted() {
     local ind=$1
@@ -167,6 +177,15 @@ check_sorted() {
     diff -u <(printf '%s\n' "$@") <(in_utf8 "$ind" | sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p') ||
         fail "$ind is not in the expected order"
     case $engine:$setup:$workflow in
+    *:*:index-package)
+        # The document's own 8-bit bytes come back as they were.
+        LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind"
+        iconv -f UTF-8 -t UTF-8 "$ind" >/dev/null 2>&1 && fail "$ind is UTF-8, not $setup"
+        local text
+        while IFS= read -r text; do
+            LC_ALL=C grep -qF "{$text}" "$name.idx" "$name.pdx" || fail "$ind holds bytes the index did not: $text"
+        done < <(LC_ALL=C sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p' "$ind")
+        ;;
     pdflatex:utf8:*)
         LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind, of a UTF-8 index"
         ;;
