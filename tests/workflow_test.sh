@@ -5,7 +5,8 @@
 # below; each sorted index file, and the index as typeset in the PDF, must
 # hold them in that order.
 #     workflow_test.sh SOURCE_DIR BUILD_DIR WORKFLOW ENGINE SETUP
-# ENGINE is pdflatex; SETUP is the input encoding.
+# ENGINE is pdflatex, xelatex or lualatex; SETUP is the input encoding for
+# pdflatex, the language package (polyglossia, babel) for the others.
 # WORKFLOW, and the recipe it runs:
 #   imakeidx-latexmk       two imakeidx indexes, examples/latexmkrc as shipped
 #   imakeidx-plain         two imakeidx indexes, examples/build-with-indexes.sh
@@ -17,6 +18,7 @@
 #   splitidx-split         splitidx's split option, examples/build-with-indexes.sh
 #   splitidx-splitindex    splitidx without it, examples/build-with-splitindex.sh
 #   index-package          the index package, examples/build-with-index-package.sh
+#   ukrainian              a Ukrainian document, latexmk -ENGINE with the latexmkrc
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
@@ -28,9 +30,10 @@ name=книга
 
 # The hand-checked orders. Russian: capital and small letters together
 # (белка, Бобр), Ё as Е (ёлка before ель, Ёлкин after Ахматова), Cyrillic
-# before Latin.
+# before Latin. Ukrainian, with no option: гора before ґанок, ізюм before їжак.
 main_order=(арбуз белка Бобр ёлка ель Zebra)
 persons_order=(Ахматова бабушкин Бунин Ёлкин Smith)
+[[ $workflow == ukrainian ]] && main_order=(арбуз білка Бобр гора ґанок ізюм їжак Zebra)
 persons_title='Указатель имён'
 
 # Per workflow: the recipe files, the command, the packages and commands of
@@ -77,12 +80,13 @@ index-package)
     recipes=(build-with-index-package.sh) command=(sh build-with-index-package.sh "$name")
     main_ind=$name.ind persons_ind=$name.pnd
     ;;
-eps-latexmk)
+eps-latexmk | ukrainian)
     packages='\usepackage{makeidx}
 \makeindex'
     [[ $workflow == eps-latexmk ]] && packages+='
 \usepackage{graphicx}'
     recipes=(latexmkrc) command=(latexmk "$name") main_ind=$name.ind
+    [[ $workflow == ukrainian ]] && command=(latexmk "-$engine" "$name")
     ;;
 *) fail "no workflow $workflow" ;;
 esac
@@ -92,11 +96,24 @@ case $engine:$setup in
 pdflatex:*) language_setup="\\usepackage[T2A]{fontenc}
 \\usepackage[$setup]{inputenc}
 \\usepackage[english,russian]{babel}" ;;
+*:polyglossia) language_setup='\usepackage{fontspec}
+\setmainfont{DejaVu Serif}
+\usepackage{polyglossia}
+\setmainlanguage{ukrainian}
+\setotherlanguage{english}' ;;
+*:babel) language_setup='\usepackage{fontspec}
+\setmainfont{DejaVu Serif}
+\usepackage[english,ukrainian]{babel}' ;;
 *) fail "no setup $setup for $engine" ;;
 esac
 
 # What it needs.
-require_cyrillic_latex
+if [[ $engine == pdflatex ]]; then
+    require_cyrillic_latex
+else
+    require_programs "$engine" pdftotext fc-list
+    [[ -n $(fc-list 'DejaVu Serif' file) ]] || lacking "the DejaVu fonts (package fonts-dejavu-core)"
+fi
 require_programs upmendex kpsewhich "${command[0]}"
 [[ $workflow == splitidx-splitindex ]] && require_programs splitindex
 [[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
@@ -105,6 +122,10 @@ case $workflow in
 imakeidx-*) needed+=(imakeidx.sty) ;;
 splitidx-*) needed+=(splitidx.sty) ;;
 index-package) needed+=(index.sty) ;;
+esac
+case $setup in
+polyglossia) needed+=(fontspec.sty polyglossia.sty) ;;
+babel) needed+=(fontspec.sty ukraineb.ldf) ;;
 esac
 declare -A package_of=([imakeidx.sty]=texlive-latex-extra [splitidx.sty]=texlive-latex-extra
     [index.sty]=texlive-latex-recommended [fontspec.sty]=texlive-latex-recommended
@@ -157,7 +178,7 @@ entries() {
     printf '%s\n' "$printed" '\end{document}'
 } >"$name.utf8.tex"
 case $setup in
-utf8) mv "$name.utf8.tex" "$name.tex" ;;
+utf8 | polyglossia | babel) mv "$name.utf8.tex" "$name.tex" ;;
 *) iconv -f UTF-8 -t "$setup" "$name.utf8.tex" >"$name.tex" ;;
 esac
 
@@ -186,7 +207,7 @@ check_sorted() {
             LC_ALL=C grep -qF "{$text}" "$name.idx" "$name.pdx" || fail "$ind holds bytes the index did not: $text"
         done < <(LC_ALL=C sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p' "$ind")
         ;;
-    pdflatex:utf8:*)
+    pdflatex:utf8:* | *:polyglossia:* | *:babel:*)
         LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind, of a UTF-8 index"
         ;;
     *)
@@ -200,12 +221,15 @@ check_sorted "$main_ind" "${main_order[@]}"
 [[ -z $persons_ind ]] || check_sorted "$persons_ind" "${persons_order[@]}"
 
 # Set in that order: each entry on a line of its own after the one before,
-# the index of persons after its title.
-text=$(pdftotext -raw "$name.pdf" - | tr -d '\f' | sed 's/,.*//')
+# the index of persons after its title. The font may draw і with the Latin
+# glyph, which pdftotext reads so.
+latin_look_alikes='s/і/i/g; s/І/I/g'
+text=$(pdftotext -raw "$name.pdf" - | tr -d '\f' | sed 's/,.*//' | sed "$latin_look_alikes")
 typeset=("${main_order[@]}")
 [[ -z $persons_ind ]] || typeset+=("$persons_title" "${persons_order[@]}")
 previous=0
 for item in "${typeset[@]}"; do
+    item=$(sed "$latin_look_alikes" <<<"$item")
     line=$(awk -v from="$previous" -v item="$item" 'NR > from && $0 == item { print NR; exit }' <<<"$text")
     [[ -n $line ]] || { echo "$text" >&2; fail "the typeset index lacks $item after the entries before it"; }
     previous=$line

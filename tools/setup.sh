@@ -9,12 +9,12 @@ purpose=${1:-build}
 build="cmake g++ make"
 demo="$build texlive-binaries"
 # LaTeX with Cyrillic fonts, latexmk and the PDF reader for the recipes;
-# imakeidx, splitidx, the index package, and repstopdf for .eps figures,
-# for the workflows' recipes;
+# imakeidx, splitidx, the index package, XeLaTeX and LuaLaTeX with DejaVu
+# fonts, and repstopdf for .eps figures, for the workflows' recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3 python3-icu
-texlive-latex-recommended texlive-latex-extra texlive-font-utils ghostscript"
+texlive-latex-recommended texlive-latex-extra texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript"
 # The tarball is made by git; dpkg-buildpackage wants build-essential besides
 # the Build-Depends of packaging/debian/control.
 deb="$build git dpkg-dev debhelper build-essential"
