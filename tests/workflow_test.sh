@@ -18,6 +18,7 @@
 #   splitidx-split         splitidx's split option, examples/build-with-indexes.sh
 #   splitidx-splitindex    splitidx without it, examples/build-with-splitindex.sh
 #   index-package          the index package, examples/build-with-index-package.sh
+#   hyperref               makeidx, then hyperref, a page range, examples/build-with-index.sh
 #   ukrainian              a Ukrainian document, latexmk -ENGINE with the latexmkrc
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
@@ -33,6 +34,7 @@ name=книга
 # before Latin. Ukrainian, with no option: гора before ґанок, ізюм before їжак.
 main_order=(арбуз белка Бобр ёлка ель Zebra)
 persons_order=(Ахматова бабушкин Бунин Ёлкин Smith)
+[[ $workflow == hyperref ]] && main_order=(арбуз белка Бобр ёлка ель Лес Zebra)
 [[ $workflow == ukrainian ]] && main_order=(арбуз білка Бобр гора ґанок ізюм їжак Zebra)
 persons_title='Указатель имён'
 
@@ -79,6 +81,12 @@ index-package)
     printed='\printindex \printindex[persons]'
     recipes=(build-with-index-package.sh) command=(sh build-with-index-package.sh "$name")
     main_ind=$name.ind persons_ind=$name.pnd
+    ;;
+hyperref)
+    packages='\usepackage{makeidx}
+\usepackage{hyperref}
+\makeindex'
+    recipes=(build-with-index.sh) command=(sh build-with-index.sh "$name") main_ind=$name.ind
     ;;
 eps-latexmk | ukrainian)
     packages='\usepackage{makeidx}
@@ -164,7 +172,7 @@ fi
 END
 
 # The document. The entries, each with the command $1, in the reverse of
-# their order.
+# their order; hyperref's have a range and pages 2 and 3.
 entries() {
     local command=$1 word
     shift
@@ -173,7 +181,12 @@ entries() {
 {
     printf '%s\n' '\documentclass{article}' "$language_setup" "$packages" '\begin{document}' 'Текст.'
     [[ $workflow == eps-latexmk ]] && echo '\includegraphics{square.eps}'
-    entries "$main_entry" "${main_order[@]}"
+    if [[ $workflow == hyperref ]]; then
+        entries "$main_entry" "${main_order[@]/Лес/Лес|(}"
+        printf '%s\n' '\newpage Два.\index{белка}' '\newpage Три.\index{белка}\index{Лес|)}'
+    else
+        entries "$main_entry" "${main_order[@]}"
+    fi
     [[ -n $persons_ind ]] && entries "$persons_entry" "${persons_order[@]}"
     printf '%s\n' "$printed" '\end{document}'
 } >"$name.utf8.tex"
@@ -263,6 +276,14 @@ splitidx-splitindex)
     ;;
 eps-latexmk)
     grep -q '^<use square-eps-converted-to.pdf>' "$log" || fail "repstopdf did not convert the figure"
+    ;;
+hyperref)
+    sorted=$(in_utf8 "$main_ind")
+    grep -qxF '  \item Лес, \hyperpage{1--3}' <<<"$sorted" || fail "no page range for Лес in $main_ind"
+    grep -qxF '  \item белка, \hyperpage{1--3}' <<<"$sorted" || fail "no page range for белка in $main_ind"
+    [[ $(grep -c '\\item' "$main_ind") == $(grep -c '\\item .*\\hyperpage{' "$main_ind") ]] ||
+        fail "a page without \\hyperpage in $main_ind"
+    grep -qx 'Лес, 1–3' <<<"$(pdftotext -raw "$name.pdf" -)" || fail "the range is not typeset"
     ;;
 esac
 echo "PASSED: $workflow with $engine ($setup): ${typeset[*]}"
