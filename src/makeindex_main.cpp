@@ -52,7 +52,7 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
 // the report alone explains; then the one line of a failure.
 int report(const tavlon::IndexRun& run, bool quiet)
 {
-    if (!quiet) {
+    if (!quiet && !run.failed) {  // a failure's line is the one to read
         for (const std::string& note : run.notes) {
             (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, note.c_str());
         }

@@ -243,7 +243,8 @@ IndexRun delivery_failed(const DeliveryFailure& failure)
 // The document that wrote index, without the extension: the index's own
 // base name (doc.idx, doc.pdx), or else that of the LaTeX log beside it
 // that says it wrote the index (imakeidx's persons.idx, splitidx's
-// doc-persons.idx), as "\openout4 = `persons.idx'.".
+// doc-persons.idx), as "\openout4 = `persons.idx'.", or else the name
+// before a dash (the parts splitindex makes of doc.idx).
 std::string document_of(const std::string& index)
 {
     const std::string base = without_extension(index);
@@ -257,6 +258,15 @@ std::string document_of(const std::string& index)
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 &&
             read_small_file(folder + "/" + name, text) == 0 && text.find(opened) != std::string::npos) {
             return folder + "/" + name.substr(0, name.size() - 4);
+        }
+    }
+    // splitindex's parts, doc-persons.idx, which no log names: doc's.
+    const std::size_t name_start = base.size() - name_of(base).size();
+    for (std::size_t dash = base.rfind('-'); dash != std::string::npos && dash > name_start;
+         dash = base.rfind('-', dash - 1)) {
+        const std::string document = base.substr(0, dash);
+        if (path_exists(document + ".log") || path_exists(document + ".aux")) {
+            return document;
         }
     }
     return base;

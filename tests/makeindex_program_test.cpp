@@ -420,18 +420,24 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
 
 // imakeidx's second index (persons.idx) and splitidx's (doc-persons.idx)
 // have no .aux of their own: the document's is found by the LaTeX log that
-// says it wrote them.
+// says it wrote them, or for splitindex's parts, which none names, by the
+// name before the dash.
 TEST(Makeindex, FindsTheDocumentOfAnIndexNamedOtherwise)
 {
     REQUIRE_UPMENDEX();
-    for (const std::string index : {"persons", "thesis-persons"}) {
+    for (const std::string index : {"persons", "thesis-persons", "my-thesis-idx"}) {
         SCOPED_TRACE(index);
         TempFolder dir;
         write_file(dir.path(index + ".idx"), UKRAINIAN_WORDS);
         write_file(dir.path("other.log"), "\\openout3 = `other.idx'.\n");
         write_file(dir.path("other.aux"), "\\babel@aux{russian}{}\n");
-        write_file(dir.path("thesis.log"), "\\openout3 = `thesis.idx'.\n\\openout4 = `" + index + ".idx'.\n");
-        write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+        if (index != "my-thesis-idx") {
+            write_file(dir.path("thesis.log"), "\\openout3 = `thesis.idx'.\n\\openout4 = `" + index + ".idx'.\n");
+            write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+        } else {
+            write_file(dir.path("my-thesis.log"), "\\openout3 = `my-thesis.idx'.\n");
+            write_file(dir.path("my-thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+        }
         const RunResult run = run_command(makeindex_command({dir.path(index)}));
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(entries_of(read_file(dir.path(index + ".ind"))), UKRAINIAN_ORDER);
