@@ -10,6 +10,9 @@ namespace tavlon::engine {
 namespace {
 
 constexpr std::size_t MAX_LEVELS = 3;
+// makeindex's buffers: a longer argument or page is refused.
+constexpr std::size_t MAX_ARGUMENT = 10239;
+constexpr std::size_t MAX_PAGE = 98;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -83,6 +86,9 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     }
     if (at == line.size()) {
         return "the page is not closed on its line";
+    }
+    if (page.size() > MAX_PAGE) {
+        return "the page is longer than " + std::to_string(MAX_PAGE) + " characters";
     }
     for (++at; at < line.size() && is_blank(line[at]); ++at) {
     }
@@ -185,6 +191,9 @@ LineReading read_line(std::string_view line, const Style& style)
     at = read_first_argument(line, at + 1, style, argument);
     if (at == std::string_view::npos) {
         return fault("the first argument is not closed on its line");
+    }
+    if (argument.size() > MAX_ARGUMENT) {
+        return fault("the first argument is longer than " + std::to_string(MAX_ARGUMENT) + " characters");
     }
     while (at < line.size() && is_blank(line[at])) {
         ++at;

@@ -1,6 +1,7 @@
 // Reading .idx lines into entries. Which lines are taken, and how each is
 // split, was checked line by line with makeindex 2.16.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,38 @@ TEST(IndexReader, SplitsAsMakeindexShowsIt)
         const IndexReading reading = read_index(line, "t.idx", Style());
         ASSERT_EQ(reading.entries.size(), 1U) << line;
         EXPECT_EQ(shown(reading.entries[0]), c.entry) << line;
+    }
+}
+
+std::string repeated(std::string_view text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+TEST(IndexReader, RefusesWhatMakeindexCannotHold)
+{
+    const struct {
+        std::string argument;
+        std::string page;
+        bool taken;
+    } cases[] = {
+        {std::string(10239, 'a'), "1", true},
+        {std::string(10240, 'a'), "1", false},
+        {"a!a!" + std::string(10236, 'b'), "1", false},
+        // Quotes count, as they stand.
+        {repeated("\"a", 5119), "1", true},
+        {repeated("\"a", 5120), "1", false},
+        {"b", std::string(98, '1'), true},
+        {"b", " " + std::string(98, '1') + " ", true},
+        {"b", std::string(99, '1'), false},
+    };
+    for (const auto& c : cases) {
+        const IndexReading reading = read_index("\\indexentry{" + c.argument + "}{" + c.page + "}", "t.idx", Style());
+        EXPECT_EQ(reading.entries.size(), c.taken ? 1U : 0U) << c.argument.size() << " " << c.page.size();
     }
 }
 
