@@ -98,11 +98,38 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     return page_fault(page, style);
 }
 
+std::string compressed(std::string_view field)
+{
+    std::string out;
+    bool blank = false;
+    for (const char c : field) {
+        if (is_blank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) {
+            out += ' ';
+        }
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+void compress_blanks(IndexEntry& entry)
+{
+    for (EntryLevel& level : entry.levels) {
+        level.key = compressed(level.key);
+        level.text = compressed(level.text);
+    }
+    entry.encap = compressed(entry.encap);
+}
+
 // Splits the first argument into levels, key and text, and the encap; the
 // quote makes its next character plain and goes, unless the escape precedes it.
 class ArgumentSplitter {
 public:
-    explicit ArgumentSplitter(const Style& style) : style_(style) {}
+    ArgumentSplitter(const Style& style, ReadOptions options) : style_(style), options_(options) {}
 
     [[nodiscard]] std::string split(std::string_view argument, IndexEntry& entry)
     {
@@ -153,6 +180,9 @@ private:
     // Empty levels may only trail, and are dropped; an empty text is none.
     std::string finish(IndexEntry& entry) const
     {
+        if (options_.compress_blanks) {
+            compress_blanks(entry);
+        }
         while (entry.levels.size() > 1 && entry.levels.back().key.empty() && entry.levels.back().text.empty()) {
             entry.levels.pop_back();
         }
@@ -174,10 +204,11 @@ private:
     }
 
     const Style& style_;
+    ReadOptions options_;
     bool in_encap_ = false;
 };
 
-LineReading read_line(std::string_view line, const Style& style)
+LineReading read_line(std::string_view line, const Style& style, ReadOptions options)
 {
     std::string keyword;
     std::size_t at = read_keyword(line, style, keyword);
@@ -208,7 +239,7 @@ LineReading read_line(std::string_view line, const Style& style)
     if (std::string why = read_page(line, at + 1, style, reading.entry.page); !why.empty()) {
         return fault(why);
     }
-    if (std::string why = ArgumentSplitter(style).split(argument, reading.entry); !why.empty()) {
+    if (std::string why = ArgumentSplitter(style, options).split(argument, reading.entry); !why.empty()) {
         return fault(why);
     }
     reading.has_entry = true;
@@ -231,7 +262,7 @@ std::string without_returns(std::string_view line)
 
 std::string RejectedLine::message() const { return file + ":" + std::to_string(line) + ": " + why; }
 
-IndexReading read_index(std::string_view text, std::string_view file, const Style& style)
+IndexReading read_index(std::string_view text, std::string_view file, const Style& style, ReadOptions options)
 {
     IndexReading reading;
     std::size_t number = 0;
@@ -239,7 +270,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         std::size_t end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end;
         ++number;
-        LineReading line = read_line(without_returns(text.substr(start, end - start)), style);
+        LineReading line = read_line(without_returns(text.substr(start, end - start)), style, options);
         if (line.has_entry) {
             line.entry.file = std::string(file);
             line.entry.line = number;

@@ -44,8 +44,15 @@ struct IndexReading {
     std::vector<RejectedLine> rejected;
 };
 
+struct ReadOptions {
+    // makeindex -c: blanks around each field go, and runs of them within
+    // become one space.
+    bool compress_blanks = false;
+};
+
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines
 // without an entry (blank ones) are neither entries nor rejected.
-[[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style);
+[[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style,
+                                      ReadOptions options = {});
 
 }  // namespace tavlon::engine

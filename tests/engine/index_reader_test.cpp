@@ -182,6 +182,31 @@ std::string repeated(std::string_view text, std::size_t times)
     return out;
 }
 
+TEST(IndexReader, CompressesBlanksAsMakeindexC)
+{
+    const struct {
+        std::string argument;
+        std::string entry;  // empty where refused
+    } cases[] = {
+        {" ", ""},
+        {"  a   b  ", "a b| 1"},
+        {"a\t\tb", "a b| 1"},
+        {"a! b", "a!b| 1"},
+        {"a!  ", "a| 1"},
+        {"a@ ", "a| 1"},
+        {"a @  x  y", "a@x y| 1"},
+        {"a| b", "a|b 1"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "\\indexentry{" + c.argument + "}{1}\n";
+        const IndexReading reading = read_index(line, "t.idx", Style(), ReadOptions{true});
+        ASSERT_EQ(reading.entries.size(), c.entry.empty() ? 0U : 1U) << line;
+        if (!c.entry.empty()) {
+            EXPECT_EQ(shown(reading.entries[0]), c.entry) << line;
+        }
+    }
+}
+
 TEST(IndexReader, RefusesWhatMakeindexCannotHold)
 {
     const struct {
