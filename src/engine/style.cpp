@@ -150,7 +150,8 @@ std::string apply(Style& style, const std::string& key, const StyleToken& value)
     if (const auto* character = find_field(CHAR_FIELDS, key)) {
         return apply_char(style, character->second, value);
     }
-    return apply_number(style, *find_number(key), value);
+    const NumberSpec* number = find_number(key);
+    return number != nullptr ? apply_number(style, *number, value) : "unknown setting " + key;
 }
 
 bool is_key(std::string_view word)
