@@ -1,0 +1,58 @@
+// Reading an .idx into index entries under a style, accepting and
+// rejecting the same lines as makeindex.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/style.h"
+
+namespace tavlon::engine {
+
+// One level of an entry: the key it sorts by and, after the actual
+// character, the text shown instead of the key.
+struct EntryLevel {
+    std::string key;
+    std::string text;
+    bool has_text = false;
+};
+
+enum class RangeMark { none, open, close };
+
+struct IndexEntry {
+    std::vector<EntryLevel> levels;  // one to three
+    std::string encap;               // the command around the page; empty for none
+    RangeMark range = RangeMark::none;
+    std::string page;
+    std::string file;
+    std::size_t line = 0;
+};
+
+struct RejectedLine {
+    std::string file;
+    std::size_t line = 0;
+    std::string why;
+
+    // file:line: why
+    [[nodiscard]] std::string message() const;
+};
+
+struct IndexReading {
+    std::vector<IndexEntry> entries;
+    std::vector<RejectedLine> rejected;
+};
+
+struct ReadOptions {
+    // makeindex -c: blanks around each field go, and runs of them within
+    // become one space.
+    bool compress_blanks = false;
+};
+
+// Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines
+// without an entry (blank ones) are neither entries nor rejected.
+[[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style,
+                                      ReadOptions options = {});
+
+}  // namespace tavlon::engine
