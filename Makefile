@@ -51,7 +51,7 @@ clean:
 tidy:
 	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp))
+	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp src/engine/*.cpp))
 
 # The Windows files, as clang sees them when it compiles for MinGW-w64.
 MINGW_CXX_HEADERS = /usr/lib/gcc/x86_64-w64-mingw32/$(shell x86_64-w64-mingw32-g++-posix -dumpversion 2>/dev/null)/include/c++
