@@ -245,27 +245,43 @@ IndexRun delivery_failed(const DeliveryFailure& failure)
 // that says it wrote the index (imakeidx's persons.idx, splitidx's
 // doc-persons.idx), as "\openout4 = `persons.idx'.", or else the name
 // before a dash (the parts splitindex makes of doc.idx).
-std::string document_of(const std::string& index)
+bool has_latex_files(const std::string& document)
 {
-    const std::string base = without_extension(index);
-    if (path_exists(base + ".log") || path_exists(base + ".aux")) {
-        return base;
-    }
+    return path_exists(document + ".log") || path_exists(document + ".aux");
+}
+
+// The base of the LaTeX log in folder that says it opened index, or empty.
+std::string log_that_wrote(const std::string& index)
+{
     const std::string folder = folder_of(index);
     const std::string opened = "= `" + name_of(index) + "'";
     for (const std::string& name : names_in_folder(folder)) {
         std::string text;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 &&
-            read_small_file(folder + "/" + name, text) == 0 && text.find(opened) != std::string::npos) {
-            return folder + "/" + name.substr(0, name.size() - 4);
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && read_small_file(path, text) == 0 &&
+            text.find(opened) != std::string::npos) {
+            return path.substr(0, path.size() - 4);
         }
+    }
+    return {};
+}
+
+std::string document_of(const std::string& index)
+{
+    std::string base = without_extension(index);
+    if (has_latex_files(base)) {
+        return base;
+    }
+    if (std::string document = log_that_wrote(index); !document.empty()) {
+        return document;
     }
     // splitindex's parts, doc-persons.idx, which no log names: doc's.
     const std::size_t name_start = base.size() - name_of(base).size();
     for (std::size_t dash = base.rfind('-'); dash != std::string::npos && dash > name_start;
          dash = base.rfind('-', dash - 1)) {
-        const std::string document = base.substr(0, dash);
-        if (path_exists(document + ".log") || path_exists(document + ".aux")) {
+        if (std::string document = base.substr(0, dash); has_latex_files(document)) {
             return document;
         }
     }
