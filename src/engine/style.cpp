@@ -68,13 +68,13 @@ constexpr std::array<std::pair<std::string_view, CharField>, 9> CHAR_FIELDS{{
 }};
 
 // The least each number may be: a line must hold something.
-struct NumberSpec {
+struct NumberSetting {
     std::string_view name;
     NumberField field;
     int least;
 };
 
-constexpr std::array<NumberSpec, 3> NUMBER_FIELDS{{
+constexpr std::array<NumberSetting, 3> NUMBER_FIELDS{{
     {"headings_flag", &Style::headings_flag, -2147483647},
     {"line_max", &Style::line_max, 1},
     {"indent_length", &Style::indent_length, 0},
@@ -91,11 +91,11 @@ auto find_field(const Table& table, std::string_view name) -> const typename Tab
     return nullptr;
 }
 
-const NumberSpec* find_number(std::string_view name)
+const NumberSetting* find_number(std::string_view name)
 {
-    for (const NumberSpec& spec : NUMBER_FIELDS) {
-        if (spec.name == name) {
-            return &spec;
+    for (const NumberSetting& setting : NUMBER_FIELDS) {
+        if (setting.name == name) {
+            return &setting;
         }
     }
     return nullptr;
@@ -125,7 +125,7 @@ std::string apply_char(Style& style, CharField field, const StyleToken& value)
     return {};
 }
 
-std::string apply_number(Style& style, const NumberSpec& spec, const StyleToken& value)
+std::string apply_number(Style& style, const NumberSetting& setting, const StyleToken& value)
 {
     int number = 0;
     const std::string& text = value.value;
@@ -134,10 +134,10 @@ std::string apply_number(Style& style, const NumberSpec& spec, const StyleToken&
     if (value.kind != StyleTokenKind::word || text.empty() || error != std::errc() || stop != end) {
         return "a number expected";
     }
-    if (number < spec.least) {
-        return spec.least == 1 ? "must be positive" : "must not be negative";
+    if (number < setting.least) {
+        return setting.least == 1 ? "must be positive" : "must not be negative";
     }
-    style.*spec.field = number;
+    style.*setting.field = number;
     return {};
 }
 
@@ -150,7 +150,7 @@ std::string apply(Style& style, const std::string& key, const StyleToken& value)
     if (const auto* character = find_field(CHAR_FIELDS, key)) {
         return apply_char(style, character->second, value);
     }
-    const NumberSpec* number = find_number(key);
+    const NumberSetting* number = find_number(key);
     return number != nullptr ? apply_number(style, *number, value) : "unknown setting " + key;
 }
 
