@@ -1,0 +1,59 @@
+// One index item's page list, as makeindex builds it from the item's page
+// references: sorted, duplicates merged, runs of pages made ranges.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/index_reader.h"
+#include "engine/style.h"
+
+namespace tavlon::engine {
+
+struct PageRef {
+    std::string page;
+    std::string encap;  // empty for none
+    RangeMark range = RangeMark::none;
+    std::string file;
+    std::size_t line = 0;
+};
+
+// A single page (pages == 1) or a run from first to last spanning pages
+// pages, all under one encap.
+struct PagePiece {
+    std::string first;
+    std::string last;
+    std::size_t pages = 1;
+    std::string encap;
+};
+
+// What makeindex warns of and goes on: ranges that do not match, encaps
+// that conflict.
+struct PageWarning {
+    std::string file;
+    std::size_t line = 0;
+    std::string why;
+};
+
+struct PageListOptions {
+    // makeindex -r: runs of pages stay single pages unless marked a range.
+    bool no_implicit_ranges = false;
+};
+
+struct PageList {
+    std::vector<PagePiece> pieces;  // in the order they are written
+    std::vector<PageWarning> warnings;
+};
+
+// refs in input order; each page is one page_fault accepts.
+[[nodiscard]] PageList build_page_list(const std::vector<PageRef>& refs, const Style& style,
+                                       PageListOptions options = {});
+
+// One piece as written: the run with delim_r or a suffix, inside its encap.
+[[nodiscard]] std::string render_piece(const PagePiece& piece, const Style& style);
+
+// The pieces joined by delim_n.
+[[nodiscard]] std::string render_page_list(const std::vector<PagePiece>& pieces, const Style& style);
+
+}  // namespace tavlon::engine
