@@ -95,10 +95,19 @@ bool follows(const PageKey& a, const PageKey& b)
            a.back().rank == b.back().rank && a.back().value + 1 == b.back().value;
 }
 
-bool same_kinds(const PageKey& a, const PageKey& b)
+// Why a range from a to b cannot be one, or null.
+const char* range_fault(const PageKey& a, const PageKey& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](const PagePart& x, const PagePart& y) { return x.rank == y.rank; });
+    const bool same_kinds =
+        a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](const PagePart& x, const PagePart& y) { return x.rank == y.rank; });
+    if (!same_kinds) {
+        return "Illegal range formation: starting & ending pages are of different types.";
+    }
+    if (!std::equal(a.begin(), a.end() - 1, b.begin())) {
+        return "Illegal range formation: starting & ending pages cross chap/sec breaks.";
+    }
+    return nullptr;
 }
 
 struct Ref {
@@ -106,8 +115,11 @@ struct Ref {
     PageKey key;
 };
 
-// Page order, then encap, then input order: makeindex writes a page's plain
-// reference before its encapped ones.
+bool plain_page(const Ref& ref) { return ref.ref->range == RangeMark::none; }
+
+// Page order, then input order; among references to one page that are not
+// range marks and follow each other, encap order (the plain one first).
+// makeindex does not reorder a page's references across a range mark.
 std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& style)
 {
     std::vector<Ref> sorted;
@@ -115,9 +127,15 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
     for (const PageRef& ref : refs) {
         sorted.push_back({&ref, page_key(ref.page, style)});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) {
-        return a.key != b.key ? a.key < b.key : a.ref->encap < b.ref->encap;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
+    for (auto start = sorted.begin(); start != sorted.end();) {
+        auto end = start + 1;
+        while (end != sorted.end() && plain_page(*start) && plain_page(*end) && end->key == start->key) {
+            ++end;
+        }
+        std::stable_sort(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
+        start = end;
+    }
     return sorted;
 }
 
@@ -196,8 +214,8 @@ private:
             return;
         }
         const Ref* opened = std::exchange(open_, nullptr);
-        if (!same_kinds(opened->key, ref.key)) {
-            warn(*ref.ref, "Illegal range formation: starting & ending pages are of different types.");
+        if (const char* fault = range_fault(opened->key, ref.key)) {
+            warn(*ref.ref, fault);
             take_page(ref);
             return;
         }

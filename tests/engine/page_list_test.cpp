@@ -71,6 +71,8 @@ TEST(PageList, OrdersAndMergesAsMakeindex)
               {{"2-3", "2-4", "2-5", "3-1"}, "2-3--2-5, 3-1", ""},
               {{"b", "c", "d", "x"}, "x, c, d, b", ""},
               {{"A", "B", "C"}, "C, A, B", ""},
+              {{"e", "f", "g"}, "e--g", ""},
+              {{"ii-1", "ii-2", "ii-3"}, "ii-1--ii-3", ""},
               {{"ii", "iii", "iv", "1"}, "ii--iv, 1", ""},
               {{"1", "2", "3", "4"}, "1--4", ""},
               {{"1", "textbf 2", "3", "4"}, "1, \\textbf{2}, 3, 4", ""},
@@ -92,6 +94,8 @@ TEST(PageList, MakesExplicitRangesAsMakeindex)
               {{"(2", ")3"}, "2--3", ""},
               {{"(iv", ")3"}, "iv, 3",
                "2: Illegal range formation: starting & ending pages are of different types.\n"},
+              {{"(2-3", ")3-1"}, "2-3, 3-1",
+               "2: Illegal range formation: starting & ending pages cross chap/sec breaks.\n"},
               {{"(4"}, "4", "1: Unmatched range opening operator (.\n"},
               {{")5"}, "5", "1: Unmatched range closing operator ).\n"},
               {{"(4", "(5", ")7"}, "4--7", "2: Extra range opening operator (.\n"},
@@ -103,6 +107,21 @@ TEST(PageList, MakesExplicitRangesAsMakeindex)
               {{"1", "2", "(3", ")5"}, "1--5", ""},
               {{")3", "(3"}, "3", "1: Unmatched range closing operator ).\n2: Unmatched range opening operator (.\n"},
               {{"(1", ")3", "(5", ")7"}, "1--3, 5--7", ""},
+              {{"(textbf 2", ")textbf 4", "4"}, "\\textbf{2--4}, 4", std::string("3: ") + CONFLICT},
+              {{"(textbf 2", "4", ")textbf 4"}, "\\textbf{2--4}", ""},
+              {{"4", "(textbf 2", ")textbf 4"}, "\\textbf{2--4}", ""},
+              {{"textit 4", "(textbf 2", ")textbf 4"}, "\\textit{4}, \\textbf{2--4}",
+               "1: Inconsistent page encapsulator textit within range.\n"},
+              {{"(textbf 2", ")textbf 4", "textit 4"}, "\\textbf{2--4}, \\textit{4}", std::string("3: ") + CONFLICT},
+              {{")3", "3", "(3"}, "3", "1: Unmatched range closing operator ).\n3: Unmatched range opening operator (.\n"},
+              {{"(3", "textbf 3", "3", ")3"}, "\\textbf{3}, 3", "2: Inconsistent page encapsulator textbf within range.\n"},
+              {{"(2", "textit 4", ")4", "textbf 4"}, "\\textit{4}, 2--4, \\textbf{4}",
+               "2: Inconsistent page encapsulator textit within range.\n4: " + std::string(CONFLICT)},
+              {{"(2", ")4", "(2", ")4"}, "2--4",
+               "3: Extra range opening operator (.\n4: Unmatched range closing operator ).\n"},
+              {{"(2", "textbf 2", ")4"}, "\\textbf{2}, 2--4", "2: Inconsistent page encapsulator textbf within range.\n"},
+              {{"4", "(2", ")4", "6"}, "2--4, 6", ""},
+              {{"(2", ")4", "textbf 5", "textbf 6", "textbf 7"}, "2--4, \\textbf{5--7}", ""},
           },
           Style{});
 }
@@ -141,6 +160,10 @@ TEST(PageList, KeepsRunsApartUnderNoImplicitRanges)
               {{"1", "2", "(3", ")5", "6"}, "1, 2, 3--5, 6", ""},
           },
           Style{}, PageListOptions{true});
+    Style suffixes;
+    suffixes.suffix_2p = "f.";
+    suffixes.suffix_3p = "ff.";
+    check({{{"5", "6"}, "5, 6", ""}, {{"5", "6", "7"}, "5, 6, 7", ""}}, suffixes, PageListOptions{true});
 }
 
 TEST(PageList, GivesPiecesAndRendersThemWithTheStyle)
