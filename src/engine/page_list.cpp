@@ -240,28 +240,22 @@ private:
             // Another encap: written where it falls, ahead of the open range;
             // a plain page is simply within it.
             warn(*ref.ref, "Inconsistent page encapsulator " + ref.ref->encap + " within range.");
-            list_.pieces.push_back({ref.ref->page, ref.ref->page, 1, ref.ref->encap});
+            list_.pieces.push_back({PieceForm::page, ref.ref->page, ref.ref->page, 1, ref.ref->encap});
         }
     }
 
-    // A run of two stays two pages, unless marked a range or suffix_2p
-    // writes it; three and more are a range.
+    // A run of two unmarked pages is a pair, written inside one encap.
     void flush()
     {
         if (!run_) {
             return;
         }
         const Run run = *std::exchange(run_, std::nullopt);
-        const std::string& encap = run.first->ref->encap;
         const bool one = run.first->key == run.last->key;
         const std::int64_t span = run.last->key.back().value - run.first->key.back().value + 1;
         const std::size_t pages = one ? 1 : static_cast<std::size_t>(std::max<std::int64_t>(span, 2));
-        if (pages == 2 && !run.marked && style_.suffix_2p.empty()) {
-            list_.pieces.push_back({run.first->ref->page, run.first->ref->page, 1, encap});
-            list_.pieces.push_back({run.last->ref->page, run.last->ref->page, 1, encap});
-            return;
-        }
-        list_.pieces.push_back({run.first->ref->page, run.last->ref->page, pages, encap});
+        const PieceForm form = one ? PieceForm::page : pages == 2 && !run.marked ? PieceForm::pair : PieceForm::range;
+        list_.pieces.push_back({form, run.first->ref->page, run.last->ref->page, pages, run.first->ref->encap});
     }
 
     const Style& style_;
@@ -284,18 +278,30 @@ PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, P
     return builder.finish();
 }
 
+namespace {
+
+std::string run_text(const PagePiece& piece, const Style& style)
+{
+    if (piece.pages == 2 && !style.suffix_2p.empty()) {
+        return piece.first + style.suffix_2p;
+    }
+    if (piece.form == PieceForm::pair) {
+        return piece.first + style.delim_n + piece.last;
+    }
+    if (piece.pages == 3 && !style.suffix_3p.empty()) {
+        return piece.first + style.suffix_3p;
+    }
+    if (piece.pages >= 3 && !style.suffix_mp.empty()) {
+        return piece.first + style.suffix_mp;
+    }
+    return piece.first + style.delim_r + piece.last;
+}
+
+}  // namespace
+
 std::string render_piece(const PagePiece& piece, const Style& style)
 {
-    std::string text = piece.first;
-    if (piece.pages == 2 && !style.suffix_2p.empty()) {
-        text += style.suffix_2p;
-    } else if (piece.pages == 3 && !style.suffix_3p.empty()) {
-        text += style.suffix_3p;
-    } else if (piece.pages >= 3 && !style.suffix_mp.empty()) {
-        text += style.suffix_mp;
-    } else if (piece.pages >= 2) {
-        text += style.delim_r + piece.last;
-    }
+    std::string text = piece.form == PieceForm::page ? piece.first : run_text(piece, style);
     if (piece.encap.empty()) {
         return text;
     }

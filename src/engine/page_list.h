@@ -19,9 +19,14 @@ struct PageRef {
     std::size_t line = 0;
 };
 
-// A single page (pages == 1) or a run from first to last spanning pages
-// pages, all under one encap.
+// pair: two pages in a row, written apart (first, last) unless suffix_2p
+// names them; range: a run, marked or of three pages and more.
+enum class PieceForm { page, pair, range };
+
+// What one encap is written around: a page, or the run from first to last
+// that spans pages pages.
 struct PagePiece {
+    PieceForm form = PieceForm::page;
     std::string first;
     std::string last;
     std::size_t pages = 1;

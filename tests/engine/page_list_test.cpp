@@ -77,6 +77,9 @@ TEST(PageList, OrdersAndMergesAsMakeindex)
               {{"1", "2", "3", "4"}, "1--4", ""},
               {{"1", "textbf 2", "3", "4"}, "1, \\textbf{2}, 3, 4", ""},
               {{"textbf 1", "textbf 2", "textbf 3"}, "\\textbf{1--3}", ""},
+              {{"textbf 1", "textbf 2"}, "\\textbf{1, 2}", ""},
+              {{"1", "01", "2"}, "1, 2", ""},
+              {{"e", "eg", "f"}, "e, f", ""},
               {{"2", "textbf 2", "2"}, "2, \\textbf{2}", std::string("2: ") + CONFLICT},
               {{"textit 2", "textbf 2", "2"}, "2, \\textbf{2}, \\textit{2}",
                std::string("2: ") + CONFLICT + "1: " + CONFLICT},
@@ -143,6 +146,14 @@ TEST(PageList, WritesTheStyleSuffixes)
           },
           all);
     check({{{"1", "2", "3", "5", "6", "7", "8"}, "1--3, 5--8", ""}}, two);
+    Style three;
+    three.suffix_3p = "ff.";
+    check({
+              {{"1", "2", "3", "4"}, "1--4", ""},
+              {{"(2", ")3"}, "2--3", ""},
+              {{"iv", "v", "vi"}, "ivff.", ""},
+          },
+          three);
     check({
               {{"(2", "3", "7"}, "2mp", "1: Unmatched range opening operator (.\n"},
               {{"(1", ")3", "(4", ")6"}, "1mp", ""},
@@ -179,6 +190,7 @@ TEST(PageList, GivesPiecesAndRendersThemWithTheStyle)
     const PageList list = build_page_list(refs_of({"2.1", "2.2", "2.3", "em 4", "II"}), style);
     ASSERT_EQ(list.pieces.size(), 3U);
     EXPECT_EQ(list.pieces[0].first, "II");
+    EXPECT_EQ(list.pieces[1].form, PieceForm::range);
     EXPECT_EQ(list.pieces[1].last, "2.3");
     EXPECT_EQ(list.pieces[1].pages, 3U);
     EXPECT_EQ(list.pieces[2].encap, "em");
