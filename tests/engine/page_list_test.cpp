@@ -73,6 +73,10 @@ TEST(PageList, OrdersAndMergesAsMakeindex)
               {{"A", "B", "C"}, "C, A, B", ""},
               {{"e", "f", "g"}, "e--g", ""},
               {{"ii-1", "ii-2", "ii-3"}, "ii-1--ii-3", ""},
+              {{"X", "XI", "XII"}, "X--XII", ""},
+              {{"D", "E", "F", "G"}, "D, E--G", ""},
+              {{"9", "10", "11"}, "9--11", ""},
+              {{"1-9", "1-10", "1-11"}, "1-9--1-11", ""},
               {{"ii", "iii", "iv", "1"}, "ii--iv, 1", ""},
               {{"1", "2", "3", "4"}, "1--4", ""},
               {{"1", "textbf 2", "3", "4"}, "1, \\textbf{2}, 3, 4", ""},
@@ -161,6 +165,23 @@ TEST(PageList, WritesTheStyleSuffixes)
               {{"2", "(textbf 2", ")textbf 4"}, "2, \\textbf{2mp}", std::string("2: ") + CONFLICT},
           },
           many);
+}
+
+TEST(PageList, FollowsTheStylesPrecedenceAndCompositor)
+{
+    Style style;
+    style.page_precedence = "nr";
+    style.page_compositor = "::";
+    style.delim_n = "; ";
+    style.suffix_2p = "f.";
+    style.suffix_mp = "mp";
+    check({
+              {{"ii", "2", "1", "i"}, "1f.; if.", ""},
+              {{"textbf 1", "textbf 2"}, "\\textbf{1f.}", ""},
+              {{"textbf 1", "textbf 2", "textbf 3"}, "\\textbf{1mp}", ""},
+              {{"1::2", "1::3", "1::4", "1::10", "2"}, "1::2mp; 1::10; 2", ""},
+          },
+          style);
 }
 
 TEST(PageList, KeepsRunsApartUnderNoImplicitRanges)
