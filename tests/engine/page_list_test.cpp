@@ -85,6 +85,9 @@ TEST(PageList, OrdersAndMergesAsMakeindex)
               {{"1", "01", "2"}, "1, 2", ""},
               {{"e", "eg", "f"}, "e, f", ""},
               {{"2", "textbf 2", "2"}, "2, \\textbf{2}", std::string("2: ") + CONFLICT},
+              {{"1", "2", "textbf 2", "3"}, "1, 2, \\textbf{2}, 3", std::string("3: ") + CONFLICT},
+              {{"1", "2", "3", "textbf 3", "4"}, "1--3, \\textbf{3}, 4", std::string("4: ") + CONFLICT},
+              {{"1", "textbf 2", "2", "3"}, "1, 2, \\textbf{2}, 3", std::string("2: ") + CONFLICT},
               {{"textit 2", "textbf 2", "2"}, "2, \\textbf{2}, \\textit{2}",
                std::string("2: ") + CONFLICT + "1: " + CONFLICT},
           },
@@ -129,6 +132,9 @@ TEST(PageList, MakesExplicitRangesAsMakeindex)
               {{"(2", "textbf 2", ")4"}, "\\textbf{2}, 2--4", "2: Inconsistent page encapsulator textbf within range.\n"},
               {{"4", "(2", ")4", "6"}, "2--4, 6", ""},
               {{"(2", ")4", "textbf 5", "textbf 6", "textbf 7"}, "2--4, \\textbf{5--7}", ""},
+              {{"(2", "(textbf 3", ")5"}, "2--5", "2: Extra range opening operator (.\n"},
+              {{"(textbf 2", "5"}, "\\textbf{2--5}", "1: Unmatched range opening operator (.\n"},
+              {{"(2", "3", "textbf 3", ")5"}, "\\textbf{3}, 2--5", "3: Inconsistent page encapsulator textbf within range.\n"},
           },
           Style{});
 }
