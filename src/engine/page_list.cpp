@@ -176,10 +176,11 @@ private:
     void warn(const PageRef& ref, std::string why) { list_.warnings.push_back({ref.file, ref.line, std::move(why)}); }
 
     // Whether ref carries the run on: the same page, or the next one where
-    // runs may grow.
+    // runs may grow. The run's encap is its first page's: a range's close or
+    // the plain pages it took in do not change it.
     [[nodiscard]] bool continues(const Ref& ref, bool may_grow) const
     {
-        return run_ && run_->last->ref->encap == ref.ref->encap &&
+        return run_ && run_->first->ref->encap == ref.ref->encap &&
                (run_->last->key == ref.key || (may_grow && follows(run_->last->key, ref.key)));
     }
 
