@@ -1,6 +1,7 @@
 #include "engine/page_list.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -117,6 +118,28 @@ struct Ref {
 
 bool plain_page(const Ref& ref) { return ref.ref->range == RangeMark::none; }
 
+// A page referenced again with the same encap, and no range mark, is the
+// reference before it, even past range marks: makeindex writes the first
+// one's page. Which line its warnings then name follows its own sort,
+// which is not stable; the first one's is named here.
+std::vector<Ref> without_repeats(const std::vector<Ref>& sorted)
+{
+    std::vector<Ref> kept;
+    kept.reserve(sorted.size());
+    std::size_t page_start = 0;
+    for (const Ref& ref : sorted) {
+        if (kept.empty() || !(kept[page_start].key == ref.key)) {
+            page_start = kept.size();
+        }
+        const auto same = [&ref](const Ref& other) { return plain_page(other) && other.ref->encap == ref.ref->encap; };
+        const auto from = kept.begin() + static_cast<std::ptrdiff_t>(page_start);
+        if (!plain_page(ref) || std::find_if(from, kept.end(), same) == kept.end()) {
+            kept.push_back(ref);
+        }
+    }
+    return kept;
+}
+
 // Page order, then input order; among references to one page that are not
 // range marks and follow each other, encap order (the plain one first).
 // makeindex does not reorder a page's references across a range mark.
@@ -136,13 +159,13 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
         std::stable_sort(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
         start = end;
     }
-    return sorted;
+    return without_repeats(sorted);
 }
 
 struct Run {
     const Ref* first;
     const Ref* last;
-    bool marked = false;  // part of it came from an explicit range
+    bool marked = false;  // a range took in a page after its open
 };
 
 class Builder {
@@ -151,11 +174,11 @@ public:
 
     void take(const Ref& ref)
     {
-        if (open_ == nullptr && previous_ != nullptr && previous_->key == ref.key &&
-            previous_->ref->encap != ref.ref->encap) {
+        // Checked against the run, not the reference before: a range's close
+        // does not lend the page its encap.
+        if (open_ == nullptr && run_ && run_->last->key == ref.key && run_->first->ref->encap != ref.ref->encap) {
             warn(*ref.ref, "Conflicting entries: multiple encaps for the same page under same key.");
         }
-        previous_ = &ref;
         switch (ref.ref->range) {
         case RangeMark::open: open_range(ref); break;
         case RangeMark::close: close_range(ref); break;
@@ -184,17 +207,16 @@ private:
                (run_->last->key == ref.key || (may_grow && follows(run_->last->key, ref.key)));
     }
 
-    void extend_or_start(const Ref& ref, bool may_grow, bool marked)
+    void extend_or_start(const Ref& ref, bool may_grow)
     {
         if (continues(ref, may_grow)) {
             if (!(run_->last->key == ref.key)) {
                 run_->last = &ref;
             }
-            run_->marked = run_->marked || marked;
             return;
         }
         flush();
-        run_ = Run{&ref, &ref, marked};
+        run_ = Run{&ref, &ref};
     }
 
     void open_range(const Ref& ref)
@@ -204,7 +226,7 @@ private:
             return;
         }
         open_ = &ref;
-        extend_or_start(ref, !options_.no_implicit_ranges, true);
+        extend_or_start(ref, !options_.no_implicit_ranges);
     }
 
     void close_range(const Ref& ref)
@@ -220,7 +242,7 @@ private:
             take_page(ref);
             return;
         }
-        if (opened->ref->encap != ref.ref->encap) {
+        if (!ref.ref->encap.empty() && opened->ref->encap != ref.ref->encap) {
             warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + ref.ref->encap + ".");
         }
         if (run_) {
@@ -232,14 +254,16 @@ private:
     void take_page(const Ref& ref)
     {
         if (open_ == nullptr) {
-            extend_or_start(ref, !options_.no_implicit_ranges, false);
-        } else if (ref.ref->encap.empty() || open_->ref->encap == ref.ref->encap) {
-            if (run_) {
-                run_->last = &ref;  // inside the range
-            }
-        } else {
-            // Another encap: written where it falls, ahead of the open range;
-            // a plain page is simply within it.
+            extend_or_start(ref, !options_.no_implicit_ranges);
+            return;
+        }
+        // Inside the range, which reaches it even if never closed; another
+        // encap is also written where it falls, ahead of the range.
+        if (run_) {
+            run_->last = &ref;
+            run_->marked = true;
+        }
+        if (!ref.ref->encap.empty() && open_->ref->encap != ref.ref->encap) {
             warn(*ref.ref, "Inconsistent page encapsulator " + ref.ref->encap + " within range.");
             list_.pieces.push_back({PieceForm::page, ref.ref->page, ref.ref->page, 1, ref.ref->encap});
         }
@@ -264,7 +288,6 @@ private:
     PageList list_;
     std::optional<Run> run_;
     const Ref* open_ = nullptr;
-    const Ref* previous_ = nullptr;
 };
 
 }  // namespace
