@@ -51,7 +51,10 @@ struct PageList {
     std::vector<PageWarning> warnings;
 };
 
-// refs in input order; each page is one page_fault accepts.
+// refs in input order; each page is one page_fault accepts. Where one page
+// has range marks among references under several encaps, makeindex's own
+// unstable sort orders them, and its warnings may name another repeat's
+// line; here such references keep input order.
 [[nodiscard]] PageList build_page_list(const std::vector<PageRef>& refs, const Style& style,
                                        PageListOptions options = {});
 
