@@ -1,0 +1,344 @@
+#include "engine/page_list.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace tavlon::engine {
+
+namespace {
+
+struct PagePart {
+    std::size_t rank = 0;  // the kind's place in page_precedence
+    std::int64_t value = 0;
+
+    bool operator==(const PagePart& other) const { return rank == other.rank && value == other.value; }
+    bool operator<(const PagePart& other) const
+    {
+        return rank != other.rank ? rank < other.rank : value < other.value;
+    }
+};
+
+using PageKey = std::vector<PagePart>;
+
+std::int64_t roman_digit(char c)
+{
+    switch (c | 0x20) {
+    case 'i': return 1;
+    case 'v': return 5;
+    case 'x': return 10;
+    case 'l': return 50;
+    case 'c': return 100;
+    case 'd': return 500;
+    case 'm': return 1000;
+    default: return 0;
+    }
+}
+
+std::int64_t roman_value(std::string_view part)
+{
+    std::int64_t total = 0;
+    for (std::size_t at = 0; at < part.size(); ++at) {
+        const std::int64_t digit = roman_digit(part[at]);
+        const bool smaller = at + 1 < part.size() && digit < roman_digit(part[at + 1]);
+        total += smaller ? -digit : digit;
+    }
+    return total;
+}
+
+std::int64_t arabic_value(std::string_view part)
+{
+    constexpr std::int64_t CAP = std::int64_t{1} << 40;  // keeps absurd pages from overflowing
+    std::int64_t total = 0;
+    for (const char c : part) {
+        total = std::min(CAP, total * 10 + (c - '0'));
+    }
+    return total;
+}
+
+// A part's kind by its first character, as the reader checked it.
+PagePart part_key(std::string_view part, const Style& style)
+{
+    if (part.empty()) {
+        return {style.page_precedence.size(), 0};
+    }
+    const char first = part[0];
+    const bool digit = first >= '0' && first <= '9';
+    const bool roman = roman_digit(first) != 0;
+    const bool upper = first >= 'A' && first <= 'Z';
+    const char kind = digit ? 'n' : roman ? (upper ? 'R' : 'r') : (upper ? 'A' : 'a');
+    const std::size_t rank = std::min(style.page_precedence.find(kind), style.page_precedence.size());
+    const std::int64_t value = digit ? arabic_value(part) : roman ? roman_value(part) : std::int64_t{first};
+    return {rank, value};
+}
+
+PageKey page_key(std::string_view page, const Style& style)
+{
+    PageKey key;
+    const std::string_view compositor = style.page_compositor;
+    std::size_t start = 0;
+    for (std::size_t at = compositor.empty() ? std::string_view::npos : page.find(compositor);
+         at != std::string_view::npos; at = page.find(compositor, start)) {
+        key.push_back(part_key(page.substr(start, at - start), style));
+        start = at + compositor.size();
+    }
+    key.push_back(part_key(page.substr(start), style));
+    return key;
+}
+
+// b follows a: the same but for a last part one higher of the same kind.
+bool follows(const PageKey& a, const PageKey& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end() - 1, b.begin()) &&
+           a.back().rank == b.back().rank && a.back().value + 1 == b.back().value;
+}
+
+// Why a range from a to b cannot be one, or null.
+const char* range_fault(const PageKey& a, const PageKey& b)
+{
+    const bool same_kinds =
+        a.size() == b.size() &&
+        std::equal(a.begin(), a.end(), b.begin(), [](const PagePart& x, const PagePart& y) { return x.rank == y.rank; });
+    if (!same_kinds) {
+        return "Illegal range formation: starting & ending pages are of different types.";
+    }
+    if (!std::equal(a.begin(), a.end() - 1, b.begin())) {
+        return "Illegal range formation: starting & ending pages cross chap/sec breaks.";
+    }
+    return nullptr;
+}
+
+struct Ref {
+    const PageRef* ref;
+    PageKey key;
+};
+
+bool plain_page(const Ref& ref) { return ref.ref->range == RangeMark::none; }
+
+// A page referenced again with the same encap, and no range mark, is the
+// reference before it, even past range marks: makeindex writes the first
+// one's page. Which line its warnings then name follows its own sort,
+// which is not stable; the first one's is named here.
+std::vector<Ref> without_repeats(const std::vector<Ref>& sorted)
+{
+    std::vector<Ref> kept;
+    kept.reserve(sorted.size());
+    std::size_t page_start = 0;
+    for (const Ref& ref : sorted) {
+        if (kept.empty() || !(kept[page_start].key == ref.key)) {
+            page_start = kept.size();
+        }
+        const auto same = [&ref](const Ref& other) { return plain_page(other) && other.ref->encap == ref.ref->encap; };
+        const auto from = kept.begin() + static_cast<std::ptrdiff_t>(page_start);
+        if (!plain_page(ref) || std::find_if(from, kept.end(), same) == kept.end()) {
+            kept.push_back(ref);
+        }
+    }
+    return kept;
+}
+
+// Page order, then input order; among references to one page that are not
+// range marks and follow each other, encap order (the plain one first).
+// makeindex does not reorder a page's references across a range mark.
+std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& style)
+{
+    std::vector<Ref> sorted;
+    sorted.reserve(refs.size());
+    for (const PageRef& ref : refs) {
+        sorted.push_back({&ref, page_key(ref.page, style)});
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
+    for (auto start = sorted.begin(); start != sorted.end();) {
+        auto end = start + 1;
+        while (end != sorted.end() && plain_page(*start) && plain_page(*end) && end->key == start->key) {
+            ++end;
+        }
+        std::stable_sort(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
+        start = end;
+    }
+    return without_repeats(sorted);
+}
+
+struct Run {
+    const Ref* first;
+    const Ref* last;
+    bool marked = false;  // a range took in a page after its open
+};
+
+class Builder {
+public:
+    Builder(const Style& style, PageListOptions options) : style_(style), options_(options) {}
+
+    void take(const Ref& ref)
+    {
+        // Checked against the run, not the reference before: a range's close
+        // does not lend the page its encap.
+        if (open_ == nullptr && run_ && run_->last->key == ref.key && run_->first->ref->encap != ref.ref->encap) {
+            warn(*ref.ref, "Conflicting entries: multiple encaps for the same page under same key.");
+        }
+        switch (ref.ref->range) {
+        case RangeMark::open: open_range(ref); break;
+        case RangeMark::close: close_range(ref); break;
+        case RangeMark::none: take_page(ref); break;
+        }
+    }
+
+    [[nodiscard]] PageList finish()
+    {
+        if (open_ != nullptr) {
+            warn(*open_->ref, "Unmatched range opening operator (.");
+        }
+        flush();
+        return std::move(list_);
+    }
+
+private:
+    void warn(const PageRef& ref, std::string why) { list_.warnings.push_back({ref.file, ref.line, std::move(why)}); }
+
+    // Whether ref carries the run on: the same page, or the next one where
+    // runs may grow. The run's encap is its first page's: a range's close or
+    // the plain pages it took in do not change it.
+    [[nodiscard]] bool continues(const Ref& ref, bool may_grow) const
+    {
+        return run_ && run_->first->ref->encap == ref.ref->encap &&
+               (run_->last->key == ref.key || (may_grow && follows(run_->last->key, ref.key)));
+    }
+
+    void extend_or_start(const Ref& ref, bool may_grow)
+    {
+        if (continues(ref, may_grow)) {
+            if (!(run_->last->key == ref.key)) {
+                run_->last = &ref;
+            }
+            return;
+        }
+        flush();
+        run_ = Run{&ref, &ref};
+    }
+
+    void open_range(const Ref& ref)
+    {
+        if (open_ != nullptr) {
+            warn(*ref.ref, "Extra range opening operator (.");
+            return;
+        }
+        open_ = &ref;
+        extend_or_start(ref, !options_.no_implicit_ranges);
+    }
+
+    void close_range(const Ref& ref)
+    {
+        if (open_ == nullptr) {
+            warn(*ref.ref, "Unmatched range closing operator ).");
+            take_page(ref);
+            return;
+        }
+        const Ref* opened = std::exchange(open_, nullptr);
+        if (const char* fault = range_fault(opened->key, ref.key)) {
+            warn(*ref.ref, fault);
+            take_page(ref);
+            return;
+        }
+        if (!ref.ref->encap.empty() && opened->ref->encap != ref.ref->encap) {
+            warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + ref.ref->encap + ".");
+        }
+        if (run_) {
+            run_->last = &ref;
+            run_->marked = true;
+        }
+    }
+
+    void take_page(const Ref& ref)
+    {
+        if (open_ == nullptr) {
+            extend_or_start(ref, !options_.no_implicit_ranges);
+            return;
+        }
+        // Inside the range, which reaches it even if never closed; another
+        // encap is also written where it falls, ahead of the range.
+        if (run_) {
+            run_->last = &ref;
+            run_->marked = true;
+        }
+        if (!ref.ref->encap.empty() && open_->ref->encap != ref.ref->encap) {
+            warn(*ref.ref, "Inconsistent page encapsulator " + ref.ref->encap + " within range.");
+            list_.pieces.push_back({PieceForm::page, ref.ref->page, ref.ref->page, 1, ref.ref->encap});
+        }
+    }
+
+    // A run of two unmarked pages is a pair, written inside one encap.
+    void flush()
+    {
+        if (!run_) {
+            return;
+        }
+        const Run run = *std::exchange(run_, std::nullopt);
+        const bool one = run.first->key == run.last->key;
+        const std::int64_t span = run.last->key.back().value - run.first->key.back().value + 1;
+        const std::size_t pages = one ? 1 : static_cast<std::size_t>(std::max<std::int64_t>(span, 2));
+        const PieceForm form = one ? PieceForm::page : pages == 2 && !run.marked ? PieceForm::pair : PieceForm::range;
+        list_.pieces.push_back({form, run.first->ref->page, run.last->ref->page, pages, run.first->ref->encap});
+    }
+
+    const Style& style_;
+    PageListOptions options_;
+    PageList list_;
+    std::optional<Run> run_;
+    const Ref* open_ = nullptr;
+};
+
+}  // namespace
+
+PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, PageListOptions options)
+{
+    const std::vector<Ref> sorted = sorted_refs(refs, style);
+    Builder builder(style, options);
+    for (const Ref& ref : sorted) {
+        builder.take(ref);
+    }
+    return builder.finish();
+}
+
+namespace {
+
+std::string run_text(const PagePiece& piece, const Style& style)
+{
+    if (piece.pages == 2 && !style.suffix_2p.empty()) {
+        return piece.first + style.suffix_2p;
+    }
+    if (piece.form == PieceForm::pair) {
+        return piece.first + style.delim_n + piece.last;
+    }
+    if (piece.pages == 3 && !style.suffix_3p.empty()) {
+        return piece.first + style.suffix_3p;
+    }
+    if (piece.pages >= 3 && !style.suffix_mp.empty()) {
+        return piece.first + style.suffix_mp;
+    }
+    return piece.first + style.delim_r + piece.last;
+}
+
+}  // namespace
+
+std::string render_piece(const PagePiece& piece, const Style& style)
+{
+    std::string text = piece.form == PieceForm::page ? piece.first : run_text(piece, style);
+    if (piece.encap.empty()) {
+        return text;
+    }
+    return style.encap_prefix + piece.encap + style.encap_infix + text + style.encap_suffix;
+}
+
+std::string render_page_list(const std::vector<PagePiece>& pieces, const Style& style)
+{
+    std::string text;
+    for (const PagePiece& piece : pieces) {
+        text += (text.empty() ? "" : style.delim_n) + render_piece(piece, style);
+    }
+    return text;
+}
+
+}  // namespace tavlon::engine

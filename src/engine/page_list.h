@@ -1,0 +1,67 @@
+// One index item's page list, as makeindex builds it from the item's page
+// references: sorted, duplicates merged, runs of pages made ranges.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/index_reader.h"
+#include "engine/style.h"
+
+namespace tavlon::engine {
+
+struct PageRef {
+    std::string page;
+    std::string encap;  // empty for none
+    RangeMark range = RangeMark::none;
+    std::string file;
+    std::size_t line = 0;
+};
+
+// pair: two pages in a row, written apart (first, last) unless suffix_2p
+// names them; range: a run, marked or of three pages and more.
+enum class PieceForm { page, pair, range };
+
+// What one encap is written around: a page, or the run from first to last
+// that spans pages pages.
+struct PagePiece {
+    PieceForm form = PieceForm::page;
+    std::string first;
+    std::string last;
+    std::size_t pages = 1;
+    std::string encap;
+};
+
+// What makeindex warns of and goes on: ranges that do not match, encaps
+// that conflict.
+struct PageWarning {
+    std::string file;
+    std::size_t line = 0;
+    std::string why;
+};
+
+struct PageListOptions {
+    // makeindex -r: runs of pages stay single pages unless marked a range.
+    bool no_implicit_ranges = false;
+};
+
+struct PageList {
+    std::vector<PagePiece> pieces;  // in the order they are written
+    std::vector<PageWarning> warnings;
+};
+
+// refs in input order; each page is one page_fault accepts. Where one page
+// has range marks among references under several encaps, makeindex's own
+// unstable sort orders them, and its warnings may name another repeat's
+// line; here such references keep input order.
+[[nodiscard]] PageList build_page_list(const std::vector<PageRef>& refs, const Style& style,
+                                       PageListOptions options = {});
+
+// One piece as written: the run with delim_r or a suffix, inside its encap.
+[[nodiscard]] std::string render_piece(const PagePiece& piece, const Style& style);
+
+// The pieces joined by delim_n.
+[[nodiscard]] std::string render_page_list(const std::vector<PagePiece>& pieces, const Style& style);
+
+}  // namespace tavlon::engine
