@@ -97,6 +97,14 @@ std::vector<std::string> listing(const std::string& folder)
 
 using Names = std::vector<std::string>;
 
+// tavlon-makeindex run with arguments in dir, as a user in that folder runs it.
+RunResult run_makeindex_in(const TempFolder& dir, const Names& arguments)
+{
+    Names command = makeindex_command(arguments);
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
+    return run_command(command);
+}
+
 // The command with a wrapper's path found now, so that a test may change
 // the PATH it runs under.
 Names makeindex_command_by_path(const Names& arguments)
@@ -271,9 +279,7 @@ TEST(Makeindex, StyleCases)
         if (style.setup) {
             style.setup(dir);
         }
-        Names command = makeindex_command(style.arguments);
-        command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
-        const RunResult made = run_command(command);
+        const RunResult made = run_makeindex_in(dir, style.arguments);
         ASSERT_EQ(made.status, 0) << made.err;
         style.check(dir, made);
     }
@@ -408,9 +414,7 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
         if (!language.aux.empty()) {
             write_file(dir.path("doc.aux"), language.aux);
         }
-        Names command = makeindex_command(language.arguments);
-        command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\"", dir.root()});
-        const RunResult run = run_command(command);
+        const RunResult run = run_makeindex_in(dir, language.arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), language.order);
         EXPECT_EQ(run.err.substr(0, language.note.size()), language.note);
