@@ -1,0 +1,65 @@
+// ICU collation for the engine: sort keys for keys in UTF-8, under a
+// locale, tailoring rules, attributes and a script order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/icu_api.h"
+
+namespace tavlon::engine {
+
+struct CollationSettings {
+    std::string locale;                            // ICU's id, "ru" or "de@collation=phonebook"; empty for root
+    std::string rules;                             // UTF-8 rules laid over the locale's
+    std::vector<std::pair<int, int>> attributes;  // icu::STRENGTH and the like, with their values
+    std::vector<int32_t> reorder_codes;           // icu::SCRIPT_CYRILLIC, icu::REORDER_DIGIT, ...
+};
+
+class Collation;
+
+struct CollationOpening {
+    std::unique_ptr<Collation> collation;  // null on failure
+    std::string problem;                   // then why, in the user's words
+};
+
+class Collation {
+public:
+    [[nodiscard]] static CollationOpening open(const CollationSettings& settings);
+
+    Collation(const icu::Api& api, UCollator* collator) : api_(api), collator_(collator) {}
+    ~Collation();
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
+
+    // Appends utf8's sort key, without its closing zero; keys compare as
+    // byte strings. Bytes that are not UTF-8 count as U+FFFD.
+    void append_sort_key(std::string_view utf8, std::string& key) const;
+
+    // <0, 0, >0 as ICU compares a and b.
+    [[nodiscard]] int compare(std::string_view a, std::string_view b) const;
+
+    [[nodiscard]] const icu::Api& api() const { return api_; }
+
+private:
+    const icu::Api& api_;
+    UCollator* collator_;
+    mutable std::u16string text_;  // reused between calls
+    mutable std::u16string other_;
+};
+
+// utf8 as UTF-16 in out (replaced), bytes that are not UTF-8 as U+FFFD.
+void to_utf16(std::string_view utf8, std::u16string& out);
+
+// The code point at the start of utf8 and its length in bytes (U+FFFD and 1
+// for a byte that starts no UTF-8 character; 0 and 0 for empty).
+[[nodiscard]] std::pair<char32_t, std::size_t> first_code_point(std::string_view utf8);
+
+// c in UTF-8, appended to out.
+void append_utf8(char32_t c, std::string& out);
+
+}  // namespace tavlon::engine

@@ -1,0 +1,33 @@
+// The index in the order it is written: what the sorter hands the writer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/page_list.h"
+
+namespace tavlon::engine {
+
+// What a group's heading names: a letter, or the symbols or numbers
+// together (symhead_*, numhead_*).
+enum class GroupKind { symbols, numbers, letters };
+
+struct IndexItem {
+    int depth = 0;                  // 0 \item, 1 \subitem, 2 \subsubitem
+    std::string text;               // as shown: the actual text, else the key
+    std::vector<PagePiece> pages;   // none for an item that only holds others
+};
+
+// Items that share a heading; group_skip goes between groups.
+struct IndexGroup {
+    GroupKind kind = GroupKind::letters;
+    std::string letter;  // UTF-8, for letters: the heading as written
+    std::vector<IndexItem> items;
+};
+
+struct SortedIndex {
+    std::vector<IndexGroup> groups;
+    std::vector<PageWarning> warnings;  // from the page lists, in input order
+};
+
+}  // namespace tavlon::engine
