@@ -9,10 +9,10 @@ SOURCE_DIR=$1
 
 # A purpose, then packages its line must name.
 cases=(
-    "build cmake g++ make"
+    "build cmake g++ make libicu-dev"
     "demo cmake texlive-binaries"
     "test libgtest-dev texlive-lang-cyrillic latexmk groff python3"
-    "deb debhelper dpkg-dev build-essential git cmake"
+    "deb debhelper dpkg-dev build-essential git cmake libicu-dev"
     "deb-check lintian debhelper dpkg-dev"
     "windows g++-mingw-w64-x86-64-posix cmake make"
     "windows-zip g++-mingw-w64-x86-64-posix groff zip"

@@ -6,7 +6,7 @@
 set -eu
 purpose=${1:-build}
 
-build="cmake g++ make"
+build="cmake g++ make libicu-dev"
 demo="$build texlive-binaries"
 # LaTeX with Cyrillic fonts, latexmk and the PDF reader for the recipes;
 # imakeidx, splitidx, the index package, XeLaTeX and LuaLaTeX with DejaVu
