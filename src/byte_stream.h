@@ -2,7 +2,10 @@
 // descriptors; tests, the benchmark and the fuzzer use memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 namespace tavlon {
 
@@ -23,6 +26,23 @@ public:
     virtual ~ByteSink() = default;
     // Takes all length bytes; returns 0, or the errno of the failure.
     [[nodiscard]] virtual int write(const unsigned char* data, std::size_t length) = 0;
+};
+
+// Text in memory, read as a source; it never fails.
+class TextSource final : public ByteSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    [[nodiscard]] ReadResult read(unsigned char* buffer, std::size_t capacity) override
+    {
+        const std::size_t count = std::min(capacity, text_.size() - at_);
+        std::memcpy(buffer, text_.data() + at_, count);
+        at_ += count;
+        return {count, 0};
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
 };
 
 }  // namespace tavlon

@@ -1,6 +1,6 @@
 // The 8-bit input encodings of LaTeX's Cyrillic bundle, to UTF-8 and back.
 // Some index packages write a document's own bytes into the .idx rather
-// than LaTeX's escapes; the sorting program reads UTF-8 only, and the
+// than LaTeX's escapes; the index engine sorts UTF-8, and the
 // sorted index must give the document back exactly the bytes it wrote.
 #pragma once
 

@@ -1,5 +1,5 @@
 // LaTeX's escapes of letters and signs, such as "\IeC {\cyra }" for а, to
-// their UTF-8 forms and back. The sorting program reads UTF-8; a document
+// their UTF-8 forms and back. The index engine reads UTF-8; a document
 // with an 8-bit input encoding reads the escapes back.
 #pragma once
 
@@ -98,13 +98,12 @@ inline constexpr std::size_t LONGEST_NAME = [] {
 // "\IeC {\textperiodcentered }"
 inline constexpr std::size_t LONGEST_ESCAPE = ESCAPE_HEAD_LENGTH + LONGEST_NAME + ESCAPE_TAIL_LENGTH;
 
-// A style in an 8-bit encoding, say a heading in cp1251, is read by the
-// sorter as UTF-8: it drops some of the bytes, and passes pairs that read
-// as a UTF-8 form in the table (Р or С before a dash, a quote or an
-// ellipsis), which the sorted index would give back as an escape. So in
-// text that is not UTF-8 every byte from 80 up is written as TeX's ^^xx,
-// which TeX reads as that very byte. UTF-8 text comes back as it is: its
-// letters are meant as letters.
+// A style in an 8-bit encoding, say a heading in cp1251, reaches a sorted
+// index that goes back to escapes: pairs of its bytes that read as a UTF-8
+// form in the table (Р or С before a dash, a quote or an ellipsis) would
+// come back as an escape. So in text that is not UTF-8 every byte from 80
+// up is written as TeX's ^^xx, which TeX reads as that very byte. UTF-8
+// text comes back as it is: its letters are meant as letters.
 [[nodiscard]] std::string hide_8bit_bytes(std::string_view style);
 
 // Size of each of the two buffers the converters allocate once per call.

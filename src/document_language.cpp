@@ -124,7 +124,7 @@ struct Entry {
 // polyglossia's from its gloss files and their aliases. Languages that ICU
 // has no collation for (Tatar, Bashkir, Chuvash, Tajik, Ossetic, Sakha,
 // Chechen, Church Slavonic; Azerbaijani and Uzbek only in Latin) are left
-// out, since upmendex would sort them as any Cyrillic text.
+// out, since ICU would sort them as any Cyrillic text.
 constexpr std::array<Entry, 10> LANGUAGES = {{
     {{"russian", "ru", "Символы", "Числа"}, ""},
     {{"ukrainian", "uk", "Символи", "Числа"}, ""},
@@ -223,6 +223,27 @@ std::string input_encoding(std::string_view log)
         return true;
     });
     return listed(CYRILLIC_ENCODINGS, last) ? std::string(last) : std::string();
+}
+
+long last_page(std::string_view log)
+{
+    constexpr long MOST = 1000000000;  // past any real document, short of overflow
+    for (std::size_t open = log.rfind('['); open != std::string_view::npos;
+         open = open == 0 ? std::string_view::npos : log.rfind('[', open - 1)) {
+        std::size_t at = open + 1;
+        while (at < log.size() && log[at] == ' ') {
+            ++at;
+        }
+        long page = -1;
+        for (; at < log.size() && log[at] >= '0' && log[at] <= '9'; ++at) {
+            page = page < 0 ? 0 : page;
+            page = page < MOST ? page * 10 + (log[at] - '0') : MOST;
+        }
+        if (page >= 0) {
+            return page;
+        }
+    }
+    return -1;
 }
 
 }  // namespace tavlon

@@ -1,6 +1,6 @@
 // What the files LaTeX writes beside a document tell about it: the main
-// language, from the .aux, and the 8-bit Cyrillic input encoding, from the
-// .log. Both are read as bytes; nothing here opens a file.
+// language, from the .aux, and the 8-bit Cyrillic input encoding and the
+// last page, from the .log. Both are read as bytes; nothing here opens a file.
 #pragma once
 
 #include <string>
@@ -23,7 +23,7 @@ namespace tavlon {
 // A Cyrillic language whose alphabetical order ICU knows.
 struct Language {
     std::string_view name;             // babel's
-    std::string_view icu_locale;       // as upmendex's icu_locale takes it
+    std::string_view icu_locale;       // as a style's icu_locale takes it
     std::string_view symbols_heading;  // "Symbols" in the language, UTF-8
     std::string_view numbers_heading;  // "Numbers" likewise
 };
@@ -44,5 +44,11 @@ struct Language {
 // path is not read: TeX breaks long log lines, and a path in a deep folder
 // may break inside the name.
 [[nodiscard]] std::string input_encoding(std::string_view log);
+
+// The number of the last page TeX shipped out, as its log shows it: "[N"
+// nearest the end, where TeX opens a page's report ("[12{pdftex.map}]"),
+// blanks allowed before the digits, as makeindex -p reads it; -1 where the
+// log shows none.
+[[nodiscard]] long last_page(std::string_view log);
 
 }  // namespace tavlon

@@ -45,15 +45,9 @@ struct PathResult {
 // target once it is complete. The path is that of the created file.
 [[nodiscard]] PathResult create_file_beside(const std::string& target, int& fd);
 
-// A new, empty folder with a unique name in the folder of target.
-[[nodiscard]] PathResult make_folder_beside(const std::string& target);
-
 // The names of what folder holds, "." and ".." left out; empty when it
 // cannot be read.
 [[nodiscard]] std::vector<std::string> names_in_folder(const std::string& folder);
-
-// Removes the files in folder, then folder; failures leave litter only.
-void remove_folder(const std::string& folder);
 
 // Where an output named path goes. A regular file, or a name not there yet,
 // is replaced whole by renaming a finished file over it: through symbolic
@@ -70,6 +64,9 @@ struct OutputTarget {
 // standard output's names give a copy of its descriptor, so a shell's >>
 // keeps appending.
 [[nodiscard]] OpenResult open_in_place(const std::string& path);
+
+// A copy of standard output's descriptor, written where it stands.
+[[nodiscard]] OpenResult open_standard_output();
 
 // Whether path names anything at all, a dangling link included.
 [[nodiscard]] bool path_exists(const std::string& path);

@@ -62,19 +62,4 @@ PathResult create_file_beside(const std::string& target, int& fd)
     return {EEXIST, {}};
 }
 
-PathResult make_folder_beside(const std::string& target)
-{
-    for (int attempt = 0; attempt < NAME_TRIES; ++attempt) {
-        std::string path = unique_name(target, "work");
-        const int error = make_folder(path);
-        if (error == 0) {
-            return {0, std::move(path)};
-        }
-        if (error != EEXIST) {
-            return {error, {}};
-        }
-    }
-    return {EEXIST, {}};
-}
-
 }  // namespace tavlon

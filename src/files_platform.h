@@ -7,7 +7,4 @@ namespace tavlon {
 
 [[nodiscard]] long process_id();
 
-// Makes a folder only its owner may enter; returns 0 or the errno.
-[[nodiscard]] int make_folder(const std::string& path);
-
 }  // namespace tavlon

@@ -112,6 +112,11 @@ OutputTarget resolve_output(const std::string& path)
     return {ELOOP, false, path};
 }
 
+OpenResult open_standard_output()
+{
+    return duplicate_standard_output();
+}
+
 OpenResult open_in_place(const std::string& path)
 {
     if (names_standard_output(path.c_str())) {
@@ -203,11 +208,6 @@ long process_id()
     return static_cast<long>(::getpid());
 }
 
-int make_folder(const std::string& path)
-{
-    return ::mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
-}
-
 std::vector<std::string> names_in_folder(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -221,20 +221,6 @@ std::vector<std::string> names_in_folder(const std::string& folder)
         ::closedir(listing);
     }
     return names;
-}
-
-void remove_folder(const std::string& folder)
-{
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                (void)::unlinkat(::dirfd(listing), name.c_str(), 0);
-            }
-        }
-        ::closedir(listing);
-    }
-    (void)::rmdir(folder.c_str());
 }
 
 int replace_file(const std::string& from, const std::string& to)

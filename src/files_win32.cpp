@@ -165,12 +165,6 @@ long process_id()
     return static_cast<long>(::GetCurrentProcessId());
 }
 
-int make_folder(const std::string& path)
-{
-    // A new folder takes its rights from its parent, as the user's files do.
-    return ::CreateDirectoryW(wide_path(path).c_str(), nullptr) != 0 ? 0 : errno_from(::GetLastError());
-}
-
 std::vector<std::string> names_in_folder(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -186,22 +180,6 @@ std::vector<std::string> names_in_folder(const std::string& folder)
         ::FindClose(listing);
     }
     return names;
-}
-
-void remove_folder(const std::string& folder)
-{
-    const std::wstring wide_folder = wide_path(folder);
-    WIN32_FIND_DATAW found{};
-    const HANDLE listing = ::FindFirstFileW((wide_folder + L"\\*").c_str(), &found);
-    if (listing != INVALID_HANDLE_VALUE) {
-        do {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                (void)::DeleteFileW((wide_folder + L"\\" + found.cFileName).c_str());
-            }
-        } while (::FindNextFileW(listing, &found) != 0);
-        ::FindClose(listing);
-    }
-    (void)::RemoveDirectoryW(wide_folder.c_str());
 }
 
 // Devices (NUL, CON) and pipes are written where they stand; a symbolic
@@ -227,6 +205,12 @@ OutputTarget resolve_output(const std::string& path)
 OpenResult open_in_place(const std::string& path)
 {
     return opened(open_handle(path, GENERIC_WRITE, OPEN_EXISTING), _O_WRONLY);
+}
+
+OpenResult open_standard_output()
+{
+    const int fd = ::_dup(1);
+    return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
 }
 
 bool path_exists(const std::string& path)

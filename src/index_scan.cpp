@@ -1,9 +1,5 @@
 #include "index_scan.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-
 #include "letter_table.h"
 #include "style_file.h"
 
@@ -39,7 +35,7 @@ private:
 };
 
 // Checks UTF-8 a byte at a time, strictly: no overlong, surrogate or
-// too-high forms, as the sorter's ICU would take them apart.
+// too-high forms, as ICU would take them apart.
 class Utf8Check {
 public:
     // False where byte cannot stand where it does in UTF-8.
@@ -159,116 +155,6 @@ IndexScan scan_index(ByteSource& input, std::string_view keyword)
 std::string style_keyword(std::string_view style)
 {
     return style_setting(style, "keyword").value_or("");
-}
-
-long accepted_entries(std::string_view log)
-{
-    constexpr std::string_view MARK = " entries accepted";
-    long count = -1;
-    for (std::size_t at = log.find(MARK); at != std::string_view::npos; at = log.find(MARK, at + 1)) {
-        std::size_t start = at;
-        while (start > 0 && std::isdigit(static_cast<unsigned char>(log[start - 1]))) {
-            --start;
-        }
-        if (start < at) {
-            count = std::strtol(std::string(log.substr(start, at - start)).c_str(), nullptr, 10);
-        }
-    }
-    return count;
-}
-
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) || text.back() == '.')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-long number_at(std::string_view text)
-{
-    long number = 0;
-    for (const char c : text) {
-        if (std::isdigit(static_cast<unsigned char>(c)) == 0 || number > 100000000) {
-            break;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
-// upmendex: "Warning: Missing second argument in doc.idx, line 2." (the
-// last one of the scan has "...done" right behind it).
-bool upmendex_fault(std::string_view line, LoggedFault& fault)
-{
-    std::size_t start = std::string_view::npos;
-    for (const std::string_view kind : {"Warning: ", "Error: "}) {
-        if (line.substr(0, kind.size()) == kind) {
-            start = kind.size();
-        }
-    }
-    const std::size_t at_line = line.rfind(", line ");
-    if (start == std::string_view::npos || at_line == std::string_view::npos) {
-        return false;
-    }
-    const std::size_t in = line.rfind(" in ", at_line);
-    if (in == std::string_view::npos || in < start) {
-        return false;
-    }
-    fault.why = std::string(trimmed(line.substr(start, in - start)));
-    fault.file = std::string(line.substr(in + 4, at_line - in - 4));
-    fault.line = number_at(line.substr(at_line + 7));
-    return fault.line > 0;
-}
-
-// makeindex: "!! Input index error (file = doc.idx, line = 2):" and on the
-// next line "   -- Missing arguments -- need two (premature LFD)."
-bool makeindex_fault(std::string_view line, std::string_view next, LoggedFault& fault)
-{
-    constexpr std::string_view HEAD = "!! Input index error (file = ";
-    const std::size_t at_line = line.rfind(", line = ");
-    if (line.substr(0, HEAD.size()) != HEAD || at_line == std::string_view::npos || at_line < HEAD.size()) {
-        return false;
-    }
-    fault.file = std::string(line.substr(HEAD.size(), at_line - HEAD.size()));
-    fault.line = number_at(line.substr(at_line + 9));
-    std::string_view why = trimmed(next);
-    if (why.substr(0, 3) == "-- ") {
-        why.remove_prefix(3);
-    }
-    fault.why = std::string(why);
-    return fault.line > 0;
-}
-
-}  // namespace
-
-std::vector<LoggedFault> faults_in_log(std::string_view log)
-{
-    std::vector<LoggedFault> faults;
-    std::size_t start = 0;
-    while (start < log.size()) {
-        std::size_t end = log.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = log.size();
-        }
-        const std::string_view line = log.substr(start, end - start);
-        start = end + 1;
-        std::size_t next_end = log.find('\n', start);
-        if (next_end == std::string_view::npos) {
-            next_end = log.size();
-        }
-        const std::string_view next = start < log.size() ? log.substr(start, next_end - start) : std::string_view{};
-        LoggedFault fault;
-        if (upmendex_fault(line, fault) || makeindex_fault(line, next, fault)) {
-            faults.push_back(std::move(fault));
-        }
-    }
-    return faults;
 }
 
 }  // namespace tavlon

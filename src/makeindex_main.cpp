@@ -14,7 +14,8 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr char PROGRAM[] = "tavlon-makeindex";
 
-constexpr char SYNOPSIS[] = "tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] [-p page] [-a language] idx...";
+constexpr char SYNOPSIS[] =
+    "tavlon-makeindex [-cgilqrLT] [-s style] [-o ind] [-t log] [-p page] [-a language] [idx...]";
 
 constexpr char ABOUT[] =
     "Sorts the index of a LaTeX document in the dictionary order of its language, as makeindex would\n"
@@ -33,10 +34,8 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
     switch (parsed.problem) {
     case tavlon::OptionProblem::unknown:
         return fail(parsed.option, std::string("unknown option (usage: ") + SYNOPSIS + ")");
-    case tavlon::OptionProblem::unsupported:
-        return fail(parsed.option, parsed.option == "-i"
-                                       ? "not supported: name the .idx file instead of standard input"
-                                       : "not supported: the order is the dictionary order of the document's language");
+    case tavlon::OptionProblem::conflict:
+        return fail(parsed.option, "cannot be combined with -a: each chooses the order");
     case tavlon::OptionProblem::no_value:
         return fail(parsed.option, "a value must follow");
     case tavlon::OptionProblem::no_input:
@@ -48,18 +47,16 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
     return EXIT_OK;
 }
 
-// The sorter's report, unless -q asks for quiet and nothing failed that
-// the report alone explains; then the one line of a failure.
-int report(const tavlon::IndexRun& run, bool quiet)
+// The notes and the transcript, unless -q asks for quiet; then the one
+// line of a failure.
+int report(const tavlon::IndexRun& run)
 {
-    if (!quiet && !run.failed) {  // a failure's line is the one to read
+    if (!run.failed) {  // a failure's line is the one to read
         for (const std::string& note : run.notes) {
             (void)std::fprintf(stderr, "%s: %s\n", PROGRAM, note.c_str());
         }
     }
-    if (!quiet || (run.failed && !run.explained && run.stop_signal == 0)) {
-        (void)std::fputs(run.messages.c_str(), stderr);
-    }
+    (void)std::fputs(run.transcript.c_str(), stderr);
     if (!run.failed) {
         return EXIT_OK;
     }
@@ -86,5 +83,5 @@ int main(int argc, char** argv)
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }
-    return report(tavlon::make_index(parsed.request), parsed.request.quiet);
+    return report(tavlon::make_index(parsed.request));
 }

@@ -25,31 +25,39 @@ void store(IndexRequest& request, char letter, const std::string& value)
         request.language = value;
         break;
     default:  // 'p'
-        request.sorter_flags.insert(request.sorter_flags.end(), {"-p", value});
+        request.start_page = value;
         break;
     }
 }
 
-// Returns the problem with one flag letter that takes no value, if any.
-OptionProblem take_flag(IndexRequest& request, char letter)
+// False for a letter that is no flag of makeindex's.
+bool take_flag(IndexRequest& request, char letter, std::string& order_flag)
 {
     switch (letter) {
     case 'c':
+        request.compress_blanks = true;
+        return true;
     case 'l':
+        request.letter_ordering = true;
+        return true;
     case 'r':
-        request.sorter_flags.push_back(std::string("-") + letter);
-        return OptionProblem::none;
+        request.no_implicit_ranges = true;
+        return true;
     case 'q':
         request.quiet = true;
-        return OptionProblem::none;
+        return true;
+    case 'i':
+        request.from_standard_input = true;
+        return true;
     case 'L':  // sort by the locale: the order is the language's here
-        return OptionProblem::none;
-    case 'g':  // German word order
+        return true;
+    case 'g':  // German word order, DIN 5007
     case 'T':  // Thai word order
-    case 'i':  // index from standard input
-        return OptionProblem::unsupported;
+        request.order = letter == 'g' ? GERMAN_PHONEBOOK_ORDER : THAI_ORDER;
+        order_flag = std::string("-") + letter;
+        return true;
     default:
-        return OptionProblem::unknown;
+        return false;
     }
 }
 
@@ -59,6 +67,7 @@ ParsedOptions parse_makeindex_options(const std::vector<std::string>& arguments)
 {
     ParsedOptions parsed{OptionProblem::none, {}, {}};
     IndexRequest& request = parsed.request;
+    std::string order_flag;
     bool options_ended = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& word = arguments[i];
@@ -82,13 +91,15 @@ ParsedOptions parse_makeindex_options(const std::vector<std::string>& arguments)
                 }
                 break;
             }
-            const OptionProblem problem = take_flag(request, letter);
-            if (problem != OptionProblem::none) {
-                return {problem, std::string("-") + letter, {}};
+            if (!take_flag(request, letter, order_flag)) {
+                return {OptionProblem::unknown, std::string("-") + letter, {}};
             }
         }
     }
-    if (request.index_files.empty()) {
+    if (!request.order.empty() && !request.language.empty()) {
+        return {OptionProblem::conflict, order_flag, {}};
+    }
+    if (request.index_files.empty() && !request.from_standard_input) {
         parsed.problem = OptionProblem::no_input;
     }
     return parsed;

@@ -7,22 +7,31 @@
 
 namespace tavlon {
 
+// The orders -g and -T name instead of the language's, as ICU knows them.
+inline constexpr char GERMAN_PHONEBOOK_ORDER[] = "de@collation=phonebook";
+inline constexpr char THAI_ORDER[] = "th";
+
 struct IndexRequest {
-    std::vector<std::string> index_files;    // as given, .idx not yet added
-    std::vector<std::string> style_files;    // -s, in order
-    std::vector<std::string> sorter_flags;   // -c, -l, -r, and -p with its value
-    std::string output_file;                 // -o, or empty for the default
-    std::string log_file;                    // -t, or empty for the default
-    std::string language;                    // -a, or empty for the document's own
-    bool quiet = false;                      // -q
+    std::vector<std::string> index_files;  // as given, .idx not yet added
+    bool from_standard_input = false;      // -i: after the files, if any
+    std::vector<std::string> style_files;  // -s, in order
+    std::string output_file;               // -o, or empty for the default
+    std::string log_file;                  // -t, or empty for the default
+    std::string start_page;                // -p: a number, any, odd or even; empty for none
+    std::string language;                  // -a, or empty for the document's own
+    std::string order;                     // -g or -T: an ICU locale that replaces the language's order
+    bool compress_blanks = false;          // -c
+    bool letter_ordering = false;          // -l
+    bool no_implicit_ranges = false;       // -r
+    bool quiet = false;                    // -q
 };
 
 enum class OptionProblem {
     none,
-    unknown,      // not a makeindex option
-    unsupported,  // a makeindex option that cannot be honoured here
-    no_value,     // -s, -o, -t, -p or -a without its value
-    no_input,     // no index file named
+    unknown,   // not a makeindex option
+    no_value,  // -s, -o, -t, -p or -a without its value
+    conflict,  // -a with -g or -T: each chooses the order
+    no_input,  // no index file named, nor -i
 };
 
 struct ParsedOptions {

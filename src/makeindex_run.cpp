@@ -2,209 +2,31 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
-#include <set>
-#include <string_view>
+#include <string>
 #include <vector>
 
-#include "child_process.h"
-#include "cyrillic_utf8.h"
+#include "document_form.h"
 #include "document_language.h"
-#include "file_conversion.h"
+#include "engine/index_engine.h"
 #include "files.h"
 #include "index_scan.h"
+#include "makeindex_inputs.h"
 #include "output_delivery.h"
 #include "stop_requests.h"
-#include "style_file.h"
 
 namespace tavlon {
 
 namespace {
 
-bool has_extension(const std::string& path)
-{
-    const std::string name = name_of(path);
-    const std::size_t dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0;
-}
-
-std::string without_extension(const std::string& path)
-{
-    return has_extension(path) ? path.substr(0, path.rfind('.')) : path;
-}
-
-// As makeindex: the name as given if it is a file, else with .idx added;
-// a name with a dot of its own (thesis.v2) too, where that file is there.
-std::string index_path(const std::string& given)
-{
-    if (is_regular_file(given)) {
-        return given;
-    }
-    if (!has_extension(given) || is_regular_file(given + ".idx")) {
-        return given + ".idx";
-    }
-    return given;
-}
-
-// A style named by a path that exists here is passed on made absolute, as
-// the sorting program runs elsewhere; any other name it looks up itself.
-std::string local_style(const std::string& given)
-{
-    for (const std::string& candidate : {given, given + ".ist"}) {
-        if (is_regular_file(candidate)) {
-            return absolute_path(candidate);
-        }
-    }
-    return {};
-}
-
-IndexRun fail(const std::string& subject, const std::string& reason)
-{
-    IndexRun run;
-    run.failed = true;
-    run.subject = subject;
-    run.reason = reason;
-    return run;
-}
-
-IndexRun fail_errno(const std::string& subject, int error)
-{
-    return fail(subject, std::strerror(error));
-}
-
 IndexRun stopped(int signal, const std::string& kept)
 {
-    IndexRun run = fail({}, "stopped by signal " + std::to_string(signal) + " (" + signal_name(signal) + ")" + kept);
+    IndexRun run = run_failure({}, "stopped by signal " + std::to_string(signal) + " (" + signal_name(signal) + ")" + kept);
     run.stop_signal = signal;
     return run;
 }
 
-struct Scanned {
-    long entries = 0;
-    bool has_escapes = false;
-    bool has_8bit = false;
-    std::string first_non_utf8;  // "doc.idx:3", the first line that is not UTF-8
-};
-
-IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string& keyword, Scanned& scanned)
-{
-    for (const std::string& index : indexes) {
-        const OpenResult opened = open_input(index.c_str());
-        if (opened.status != OpenStatus::ok) {
-            return fail_errno(index, opened.error);
-        }
-        FileSource source(opened.fd);
-        const IndexScan scan = scan_index(source, keyword);
-        (void)close_file(opened.fd);  // read only: nothing to lose
-        if (scan.error != 0) {
-            return fail_errno(index, scan.error);
-        }
-        scanned.entries += static_cast<long>(scan.entries);
-        scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
-        scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
-        if (scan.first_split_line != 0) {
-            // Never merged into one index in silence: splitindex makes one
-            // file per index and runs the sorter on each.
-            return fail(index + ":" + std::to_string(scan.first_split_line),
-                        "holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
-                        "without its split option; sort them with: splitindex -m tavlon-makeindex " +
-                            without_extension(index));
-        }
-        if (scan.first_non_utf8_line != 0 && scanned.first_non_utf8.empty()) {
-            scanned.first_non_utf8 = index + ":" + std::to_string(scan.first_non_utf8_line);
-        }
-    }
-    return {};
-}
-
-// The keyword the styles set, the last one winning, as in the sorter.
-std::string entry_keyword(const std::vector<std::string>& local_styles)
-{
-    std::string keyword = DEFAULT_KEYWORD;
-    for (const std::string& style : local_styles) {
-        std::string text;
-        if (!style.empty() && read_small_file(style, text) == 0) {
-            if (std::string set = style_keyword(text); !set.empty()) {
-                keyword = set;
-            }
-        }
-    }
-    return keyword;
-}
-
-// Converts the user's file from into a new work file to. A failure names
-// from when reading fails, and the output it is all for when writing does.
-IndexRun convert_to_work_file(Conversion conversion, const std::string& from, const std::string& to,
-                              const std::string& output, const Codepage* codepage = nullptr)
-{
-    const OpenResult input = open_for_reading(from.c_str());
-    if (input.status != OpenStatus::ok) {
-        return fail_errno(from, input.error);
-    }
-    const OpenResult created = create_new_file(to.c_str());
-    if (created.status != OpenStatus::ok) {
-        (void)close_file(input.fd);
-        return fail_errno(output, created.error);
-    }
-    const FileConversionResult result = convert_descriptors(conversion, input.fd, created.fd, codepage);
-    if (result.failed == FileStep::read) {
-        return fail_errno(from, result.error);
-    }
-    if (result.failed != FileStep::done) {
-        return fail_errno(output, result.error);
-    }
-    return {};
-}
-
-// A new work file holding text; a failure names the output it is all for.
-IndexRun write_work_file(const std::string& path, std::string_view text, const std::string& target)
-{
-    const OpenResult created = create_new_file(path.c_str());
-    if (created.status != OpenStatus::ok) {
-        return fail_errno(target, created.error);
-    }
-    FileSink sink(created.fd);
-    const int error = sink.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    const int close_error = close_file(created.fd);
-    if (error != 0 || close_error != 0) {
-        return fail_errno(target, error != 0 ? error : close_error);
-    }
-    return {};
-}
-
-bool needs_document_log(const std::vector<std::string>& sorter_flags)
-{
-    for (std::size_t i = 0; i + 1 < sorter_flags.size(); ++i) {
-        if (sorter_flags[i] == "-p") {
-            const std::string& page = sorter_flags[i + 1];
-            return page == "any" || page == "odd" || page == "even";
-        }
-    }
-    return false;
-}
-
-// A name in the work folder not yet taken: the wanted one, so that the
-// sorter's messages and log speak of the user's files, or a numbered one.
-std::string work_name(const std::string& wanted, std::set<std::string>& taken)
-{
-    std::string name = wanted;
-    for (int n = 2; !taken.insert(name).second; ++n) {
-        name = std::to_string(n) + "-" + wanted;
-    }
-    return name;
-}
-
-std::string first_line(const std::string& text)
-{
-    std::string line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
-    return line;
-}
-
 // "Символы" to "символы": the first letter of a heading made small, for
-// the sorter's headings of the other case. Cyrillic capitals only.
+// the headings of the other case. Cyrillic capitals only.
 std::string with_small_first_letter(std::string word)
 {
     if (word.size() >= 2) {
@@ -221,71 +43,22 @@ std::string with_small_first_letter(std::string word)
     return word;
 }
 
-// The style that makes the sorter sort in the language's order, Cyrillic
-// first, with its headings in the language.
-std::string order_style(const Language& language)
+// makeindex's defaults in the language's order, Cyrillic first, with its
+// headings; or in the order -g or -T names, with makeindex's headings.
+engine::Style base_style(const Language& language, const std::string& order)
 {
-    const std::string symbols(language.symbols_heading);
-    const std::string numbers(language.numbers_heading);
-    return "icu_locale \"" + std::string(language.icu_locale) + "\"\n" + "character_order \"" + CYRILLIC_FIRST +
-           "\"\n" + "symhead_positive \"" + symbols + "\"\n" + "symhead_negative \"" +
-           with_small_first_letter(symbols) + "\"\n" + "numhead_positive \"" + numbers + "\"\n" +
-           "numhead_negative \"" + with_small_first_letter(numbers) + "\"\n";
-}
-
-// A delivery's failure as the user reads it.
-IndexRun delivery_failed(const DeliveryFailure& failure)
-{
-    return failure.stopped ? fail({}, "stopped")  // the caller tells the user by which request
-                           : fail_errno(failure.shown, failure.error);
-}
-
-// The document that wrote index, without the extension: the index's own
-// base name (doc.idx, doc.pdx), or else that of the LaTeX log beside it
-// that says it wrote the index (imakeidx's persons.idx, splitidx's
-// doc-persons.idx), as "\openout4 = `persons.idx'.", or else the name
-// before a dash (the parts splitindex makes of doc.idx).
-bool has_latex_files(const std::string& document)
-{
-    return path_exists(document + ".log") || path_exists(document + ".aux");
-}
-
-// The base of the LaTeX log in folder that says it opened index, or empty.
-std::string log_that_wrote(const std::string& index)
-{
-    const std::string folder = folder_of(index);
-    const std::string opened = "= `" + name_of(index) + "'";
-    for (const std::string& name : names_in_folder(folder)) {
-        std::string text;
-        std::string path = folder;
-        path += '/';
-        path += name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && read_small_file(path, text) == 0 &&
-            text.find(opened) != std::string::npos) {
-            return path.substr(0, path.size() - 4);
-        }
+    engine::Style style;
+    if (!order.empty()) {
+        style.icu_locale = order;
+        return style;
     }
-    return {};
-}
-
-std::string document_of(const std::string& index)
-{
-    std::string base = without_extension(index);
-    if (has_latex_files(base)) {
-        return base;
-    }
-    if (std::string document = log_that_wrote(index); !document.empty()) {
-        return document;
-    }
-    // splitindex's parts, doc-persons.idx, which no log names: doc's.
-    const std::size_t name_start = base.size() - name_of(base).size();
-    for (std::size_t dash = base.rfind('-'); dash != std::string::npos && dash > name_start;
-         dash = base.rfind('-', dash - 1)) {
-        if (std::string document = base.substr(0, dash); has_latex_files(document)) {
-            return document;
-        }
-    }
-    return base;
+    style.icu_locale = language.icu_locale;
+    style.character_order = CYRILLIC_FIRST;
+    style.symhead_positive = language.symbols_heading;
+    style.symhead_negative = with_small_first_letter(style.symhead_positive);
+    style.numhead_positive = language.numbers_heading;
+    style.numhead_negative = with_small_first_letter(style.numhead_positive);
+    return style;
 }
 
 // An absolute path with its "." parts taken out, to tell two names of one
@@ -302,28 +75,36 @@ std::string plain_absolute(const std::string& path)
     return plain;
 }
 
-// Where the faults after the first are: "line 5", "lines 5, 8", or
+constexpr std::size_t LINES_LISTED = 10;
+
+// Where the rejected lines after the first are: "line 5", "lines 5, 8", or
 // "doc.idx:5, other.idx:2" where they are in more than one index.
-std::string also_at(const std::vector<LoggedFault>& faults, std::size_t listed)
+std::string also_at(const std::vector<engine::RejectedLine>& lines)
 {
     bool one_index = true;
-    for (const LoggedFault& fault : faults) {
-        one_index = one_index && fault.file == faults.front().file;
+    for (const engine::RejectedLine& line : lines) {
+        one_index = one_index && line.file == lines.front().file;
     }
-    std::string where = one_index ? (faults.size() == 2 ? "line " : "lines ") : "";
-    for (std::size_t i = 1; i < faults.size() && i <= listed; ++i) {
-        where += (i > 1 ? ", " : "") + (one_index ? std::string() : faults[i].file + ":") + std::to_string(faults[i].line);
+    std::string where = one_index ? (lines.size() == 2 ? "line " : "lines ") : "";
+    for (std::size_t i = 1; i < lines.size() && i <= LINES_LISTED; ++i) {
+        where += (i > 1 ? ", " : "") + (one_index ? std::string() : lines[i].file + ":") + std::to_string(lines[i].line);
     }
-    return faults.size() > listed + 1 ? where + ", …" : where;
+    return lines.size() > LINES_LISTED + 1 ? where + ", …" : where;
 }
 
-constexpr std::size_t FAULTS_LISTED = 10;
+// The page after last that -p any, odd or even asks for.
+long start_after(long last, const std::string& kind)
+{
+    const long next = last + 1;
+    const bool odd = next % 2 == 1;
+    return (kind == "odd" && !odd) || (kind == "even" && odd) ? next + 1 : next;
+}
 
 // What a document that records no language of ours is sorted as.
 constexpr char FALLBACK_LANGUAGE[] = "russian";
 
-// One run, step by step. The work folder and any finished file not yet in
-// place go with the job however it ends.
+// One run, step by step. Files not yet in place go with the job however it
+// ends.
 class IndexJob {
 public:
     explicit IndexJob(const IndexRequest& request);
@@ -333,70 +114,70 @@ private:
     IndexRun steps();
     IndexRun check_outputs();
     IndexRun choose_language();
-    IndexRun scan();
+    IndexRun read_styles();
+    IndexRun read_indexes();
     IndexRun choose_form();
-    IndexRun prepare_work_folder();
-    IndexRun pass_style(std::size_t i, std::set<std::string>& taken);
-    IndexRun index_to_sorter(const std::string& index, const std::string& to, std::set<std::string>& taken);
+    IndexRun choose_start_page();
     IndexRun sort();
-    IndexRun judge_sorter(int exit_code);
-    IndexRun report_faults(const std::vector<LoggedFault>& faults, long accepted);
-    IndexRun write_empty_index();
-    IndexRun read_style(std::size_t i, std::string& text);
+    IndexRun report_rejected();
     IndexRun put_in_place();
-    std::string put_log_in_place();
     [[nodiscard]] std::string kept() const;
-    [[nodiscard]] std::string work_path(const std::string& name) const { return folder_ + "/" + name; }
+    [[nodiscard]] std::string scratch_file();
     [[nodiscard]] Delivery output_delivery() const;
     [[nodiscard]] Delivery log_delivery() const;
 
     const IndexRequest& request_;
-    std::vector<std::string> indexes_;
-    std::string base_;      // the first index without its extension
-    std::string document_;  // the document's .aux and .log, without the extension
+    std::vector<std::string> index_paths_;
+    std::string document_;  // the document's .aux and .log, without the extension; empty for none
     std::string output_;
     std::string log_;
+    bool output_to_standard_output_ = false;  // -i with neither files nor -o
+    bool log_to_standard_error_ = false;      // -i with neither files nor -t
     OutputTarget output_target_{};
     OutputTarget log_target_{};
     bool output_existed_ = false;
-    std::vector<std::string> local_styles_;  // made absolute; empty where not found here
     const Language* language_ = nullptr;
     std::vector<std::string> notes_;
-    Scanned scanned_;
-    // How the letters stand in the indexes: as UTF-8, as LaTeX's escapes, or
-    // (with escapes or not) as the bytes of the document's code page.
-    enum class Form { utf8, escapes, codepage } form_ = Form::utf8;
-    const Codepage* codepage_ = nullptr;
+    std::vector<SourceText> styles_;   // as the user's files hold them
+    std::vector<SourceText> indexes_;  // likewise
+    DocumentForm form_;
+    std::string start_page_;
+    engine::EngineRun sorted_;
     Litter litter_;
-    std::string folder_;
-    std::vector<std::string> arguments_;  // the sorter's command line
-    std::map<std::string, std::string> index_of_work_name_;
-    std::string sorted_name_;
-    std::string log_name_;
-    std::string report_name_;  // what the sorter says, caught here
-    std::string messages_;
 };
 
 IndexJob::IndexJob(const IndexRequest& request) : request_(request)
 {
     for (const std::string& given : request.index_files) {
-        indexes_.push_back(index_path(given));
+        index_paths_.push_back(index_path(given));
     }
-    base_ = without_extension(indexes_.front());
-    output_ = request.output_file.empty() ? base_ + ".ind" : request.output_file;
-    log_ = request.log_file.empty() ? base_ + ".ilg" : request.log_file;
-    output_existed_ = path_exists(output_);
-    document_ = document_of(indexes_.front());
-    for (const std::string& style : request.style_files) {
-        local_styles_.push_back(local_style(style));
+    std::string base;
+    if (!index_paths_.empty()) {
+        base = without_extension(index_paths_.front());
+        document_ = document_of(index_paths_.front());
     }
+    output_ = request.output_file.empty() ? base + ".ind" : request.output_file;
+    log_ = request.log_file.empty() ? base + ".ilg" : request.log_file;
+    // As makeindex -i: the index to standard output, the transcript to
+    // standard error.
+    output_to_standard_output_ = base.empty() && request.output_file.empty();
+    log_to_standard_error_ = base.empty() && request.log_file.empty();
+    if (output_to_standard_output_) {
+        output_ = "stdout";
+    }
+    if (log_to_standard_error_) {
+        log_ = "stderr";
+    }
+    output_existed_ = !output_to_standard_output_ && path_exists(output_);
 }
 
 IndexRun IndexJob::run()
 {
     IndexRun run = steps();
-    run.notes = notes_;
-    run.messages = messages_;
+    if (!request_.quiet) {
+        run.notes = notes_;
+        run.transcript = sorted_.ilg;
+    }
     return run;
 }
 
@@ -406,14 +187,14 @@ std::string IndexJob::kept() const
 }
 
 // A request to stop is looked at before each step; once the files are
-// being put in place the run finishes. A step that failed after the request,
-// such as the sorter it was passed on to, failed because of it.
+// being put in place the run finishes. A step that failed after the
+// request, such as a read it cut short, failed because of it.
 IndexRun IndexJob::steps()
 {
     using Step = IndexRun (IndexJob::*)();
-    for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::scan,
-                            &IndexJob::choose_form, &IndexJob::prepare_work_folder, &IndexJob::sort,
-                            &IndexJob::put_in_place}) {
+    for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::read_styles,
+                            &IndexJob::read_indexes, &IndexJob::choose_form, &IndexJob::choose_start_page,
+                            &IndexJob::sort, &IndexJob::put_in_place}) {
         if (const int signal = stop_requested(); signal != 0) {
             return stopped(signal, kept());
         }
@@ -429,63 +210,107 @@ IndexRun IndexJob::steps()
 // file, nor into a folder; all known before anything is written.
 IndexRun IndexJob::check_outputs()
 {
-    for (const std::string& target : {output_, log_}) {
-        for (const std::string& input : indexes_) {
+    std::vector<std::string> files;
+    if (!output_to_standard_output_) {
+        files.push_back(output_);
+    }
+    if (!log_to_standard_error_) {
+        files.push_back(log_);
+    }
+    for (const std::string& target : files) {
+        for (const std::string& input : index_paths_) {
             if (same_file(target, input)) {
-                return fail(target, "is an input index; refusing to write over it");
+                return run_failure(target, "is an input index; refusing to write over it");
             }
         }
     }
-    output_target_ = resolve_output(output_);
+    output_target_ = output_to_standard_output_ ? OutputTarget{0, true, output_} : resolve_output(output_);
     if (output_target_.error != 0) {
-        return fail_errno(output_, output_target_.error);
+        return run_failure_errno(output_, output_target_.error);
     }
-    log_target_ = resolve_output(log_);
+    log_target_ = log_to_standard_error_ ? OutputTarget{0, true, log_} : resolve_output(log_);
     if (log_target_.error != 0) {
-        return fail_errno(log_, log_target_.error);
+        return run_failure_errno(log_, log_target_.error);
     }
     const bool replaced_both = !output_target_.in_place && !log_target_.in_place;
     if (replaced_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
                           same_file(output_target_.path, log_target_.path))) {
-        return fail(log_, "named both as the index and as its log; refusing to write both to one file");
+        return run_failure(log_, "named both as the index and as its log; refusing to write both to one file");
     }
     return {};
 }
 
 // The language -a names, or else the main language the document's .aux
 // records; Russian where it records none that has a Cyrillic order, as
-// the user is told.
+// the user is told. -g and -T name an order of their own.
 IndexRun IndexJob::choose_language()
 {
+    if (!request_.order.empty()) {
+        language_ = find_language(FALLBACK_LANGUAGE);
+        return {};
+    }
     if (!request_.language.empty()) {
         language_ = find_language(request_.language);
         if (language_ == nullptr) {
-            return fail(request_.language,
-                        "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list");
+            return run_failure(request_.language, "not a language with a Cyrillic alphabet that tavlon-makeindex knows; "
+                                                  "see its manual for the list");
         }
+        return {};
+    }
+    language_ = find_language(FALLBACK_LANGUAGE);
+    if (document_.empty()) {
+        notes_.push_back(std::string(STANDARD_INPUT) + ": no document's .aux to name the language; sorting in Russian order");
         return {};
     }
     const std::string aux = document_ + ".aux";
     std::string text;
-    std::string recorded;
     const int error = read_small_file(aux, text);
-    if (error == 0) {
-        recorded = main_language(text);
-        language_ = find_language(recorded);
+    const std::string recorded = error == 0 ? main_language(text) : std::string();
+    if (const Language* found = find_language(recorded); found != nullptr) {
+        language_ = found;
+        return {};
     }
-    if (language_ == nullptr) {
-        language_ = find_language(FALLBACK_LANGUAGE);
-        const std::string why = error != 0         ? std::strerror(error)
-                                : recorded.empty() ? "records no language"
-                                                   : "its main language, " + recorded + ", has no Cyrillic order here";
-        notes_.push_back(aux + ": " + why + "; sorting in Russian order");
+    const std::string why = error != 0         ? std::strerror(error)
+                            : recorded.empty() ? "records no language"
+                                               : "its main language, " + recorded + ", has no Cyrillic order here";
+    notes_.push_back(aux + ": " + why + "; sorting in Russian order");
+    return {};
+}
+
+// A name for kpsewhich's answer, beside the first output that is a file,
+// or else beside the index.
+std::string IndexJob::scratch_file()
+{
+    const std::string& beside = !output_target_.in_place ? output_target_.path
+                                : !log_target_.in_place  ? log_target_.path
+                                : !index_paths_.empty()  ? index_paths_.front()
+                                                         : std::string("./") + STANDARD_INPUT;
+    int fd = -1;
+    const PathResult created = create_file_beside(beside, fd);
+    if (created.error != 0) {
+        return {};
+    }
+    litter_.add_file(created.path);
+    (void)close_file(fd);
+    (void)remove_file(created.path);  // the finder creates it anew
+    return created.path;
+}
+
+IndexRun IndexJob::read_styles()
+{
+    for (const std::string& given : request_.style_files) {
+        SourceText style;
+        if (IndexRun run = read_style(given, scratch_file(), kept(), style); run.failed) {
+            return run;
+        }
+        styles_.push_back(std::move(style));
     }
     return {};
 }
 
-IndexRun IndexJob::scan()
+IndexRun IndexJob::read_indexes()
 {
-    return scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
+    return tavlon::read_indexes(index_paths_, request_.from_standard_input, indexes_);
 }
 
 // Bytes from 80 up are UTF-8, unless the document's LaTeX log names the
@@ -494,305 +319,134 @@ IndexRun IndexJob::scan()
 // never passed on, to come back as replacement characters.
 IndexRun IndexJob::choose_form()
 {
-    form_ = scanned_.has_escapes ? Form::escapes : Form::utf8;
-    if (!scanned_.has_8bit) {
+    std::string keyword = DEFAULT_KEYWORD;  // the styles' last, as the engine reads them
+    for (const SourceText& style : styles_) {
+        if (std::string set = style_keyword(style.text); !set.empty()) {
+            keyword = set;
+        }
+    }
+    IndexesScanned scanned;
+    if (IndexRun run = scan_indexes(indexes_, keyword, scanned); run.failed) {
+        return run;
+    }
+    form_.form = scanned.has_escapes ? Form::escapes : Form::utf8;
+    if (!scanned.has_8bit) {
         return {};
     }
-    const std::string log = document_ + ".log";
+    const std::string log = document_.empty() ? std::string() : document_ + ".log";
     std::string text;
-    const int error = read_small_file(log, text);
-    std::string encoding;
-    if (error == 0) {
-        encoding = input_encoding(text);
-        codepage_ = find_codepage(encoding);
-    }
-    if (codepage_ != nullptr) {
-        form_ = Form::codepage;
+    const int error = log.empty() ? ENOENT : read_small_file(log, text);
+    const std::string encoding = error == 0 ? input_encoding(text) : std::string();
+    form_.codepage = find_codepage(encoding);
+    if (form_.codepage != nullptr) {
+        form_.form = Form::codepage;
         return {};
     }
-    if (scanned_.first_non_utf8.empty()) {
+    if (scanned.first_non_utf8.empty()) {
         return {};
     }
-    const std::string why = error != 0        ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
+    const std::string why = log.empty()       ? "no document's log names an 8-bit Cyrillic input encoding to read them by"
+                            : error != 0      ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
                                                     std::strerror(error)
                             : encoding.empty() ? log + " names no 8-bit Cyrillic input encoding to read them by"
                                                : log + " names " + encoding + ", which is not a Cyrillic code page";
-    return fail(scanned_.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
+    return run_failure(scanned.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 
-// The style, the indexes in UTF-8 under their own names, so that the
-// sorter's messages and log speak of the user's files, and the sorter's
-// command line to run there. The folder lies beside the first output that
-// is a file, or else beside the index.
-IndexRun IndexJob::prepare_work_folder()
+// -p any, odd or even: after the last page the document's LaTeX log shows;
+// none shown, none set, as in makeindex. A number is taken as it is.
+IndexRun IndexJob::choose_start_page()
 {
-    const bool beside_output = !output_target_.in_place;
-    const bool beside_log = !beside_output && !log_target_.in_place;
-    const std::string& beside = beside_output ? output_target_.path : beside_log ? log_target_.path : indexes_.front();
-    const PathResult made = make_folder_beside(beside);
-    if (made.error != 0) {
-        return fail_errno(beside_log ? log_ : output_, made.error);
-    }
-    folder_ = made.path;
-    litter_.set_folder(folder_);
-    std::set<std::string> taken;
-    const std::string style_name = work_name("sort-in-" + std::string(language_->name) + "-order.ist", taken);
-    if (IndexRun run = write_work_file(work_path(style_name), order_style(*language_), output_); run.failed) {
-        return run;
-    }
-    arguments_ = {SORTER};
-    if (request_.quiet) {
-        arguments_.emplace_back("-q");
-    }
-    arguments_.insert(arguments_.end(), request_.sorter_flags.begin(), request_.sorter_flags.end());
-    arguments_.insert(arguments_.end(), {"-s", style_name});
-    for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
-        if (IndexRun run = pass_style(i, taken); run.failed) {
-            return run;
-        }
-    }
-    // A device's name (NUL on Windows) would name the device in the folder too.
-    sorted_name_ = work_name(output_target_.in_place ? name_of(base_) + ".ind" : name_of(output_), taken);
-    log_name_ = work_name(log_target_.in_place ? name_of(base_) + ".ilg" : name_of(log_), taken);
-    report_name_ = work_name("sorter-report.txt", taken);
-    arguments_.insert(arguments_.end(), {"-o", sorted_name_, "-t", log_name_, "--"});
-
-    for (const std::string& index : indexes_) {
-        const std::string name = work_name(name_of(index), taken);
-        if (IndexRun run = index_to_sorter(index, work_path(name), taken); run.failed) {
-            return run;
-        }
-        arguments_.push_back(name);
-        index_of_work_name_.emplace(name, index);
-    }
-    // -p any, odd or even: the sorter reads the document's last page from
-    // its LaTeX log, which it looks for beside the first index.
-    if (needs_document_log(request_.sorter_flags)) {
-        const std::string first_index = arguments_[arguments_.size() - indexes_.size()];
-        const std::string work_log = work_path(without_extension(first_index) + ".log");
-        return convert_to_work_file(Conversion::copy, document_ + ".log", work_log, output_);
-    }
-    return {};
-}
-
-// One index in the sorter's UTF-8: a code page's bytes first, then the
-// escapes, which are ASCII either way.
-IndexRun IndexJob::index_to_sorter(const std::string& index, const std::string& to, std::set<std::string>& taken)
-{
-    if (form_ == Form::utf8) {
-        return convert_to_work_file(Conversion::copy, index, to, output_);
-    }
-    if (form_ == Form::escapes) {
-        return convert_to_work_file(Conversion::escapes_to_utf8, index, to, output_);
-    }
-    const std::string decoded = work_path(work_name(name_of(index) + ".decoded", taken));
-    if (IndexRun run = convert_to_work_file(Conversion::codepage_to_utf8, index, decoded, output_, codepage_);
-        run.failed) {
-        return run;
-    }
-    return convert_to_work_file(Conversion::escapes_to_utf8, decoded, to, output_);
-}
-
-// The i-th style onto the sorter's command line. For an escaped index, a
-// style here in an 8-bit encoding goes as a work copy with its bytes from
-// 80 up hidden from the sorter (see hide_8bit_bytes). A style the
-// sorter looks up itself is one of TeX's, which keep to ASCII; one that
-// cannot be read is the sorter's to report.
-IndexRun IndexJob::pass_style(std::size_t i, std::set<std::string>& taken)
-{
-    const std::string& local = local_styles_[i];
-    std::string text;
-    std::string hidden;
-    if (!local.empty() && form_ != Form::utf8 && read_small_file(local, text) == 0) {
-        hidden = hide_8bit_bytes(text);
-    }
-    if (hidden == text) {
-        arguments_.insert(arguments_.end(), {"-s", local.empty() ? request_.style_files[i] : local});
+    const std::string& page = request_.start_page;
+    if (page != "any" && page != "odd" && page != "even") {
+        start_page_ = page;
         return {};
     }
-    const std::string copy = work_name(name_of(local), taken);
-    if (IndexRun run = write_work_file(work_path(copy), hidden, output_); run.failed) {
-        return run;
+    if (document_.empty()) {
+        return run_failure("-p " + page, "needs the document's LaTeX log, and an index from standard input has none");
     }
-    arguments_.insert(arguments_.end(), {"-s", copy});
+    const std::string log = document_ + ".log";
+    std::string text;
+    if (const int error = read_small_file(log, text); error != 0) {
+        return run_failure_errno(log, error);
+    }
+    if (const long last = last_page(text); last >= 0) {
+        start_page_ = std::to_string(start_after(last, page));
+    }
     return {};
 }
 
-// Runs the sorter, catching what it says, and checks in its log that it
-// took every entry. The sorter refuses an index with no entries, which
-// makeindex takes: that one is written here.
 IndexRun IndexJob::sort()
 {
-    if (scanned_.entries == 0) {
-        return write_empty_index();
+    engine::EngineInput input;
+    input.base = base_style(*language_, request_.order);
+    for (const SourceText& style : styles_) {
+        input.styles.push_back({style.file, style_to_utf8(form_, style.text)});
     }
-    const std::string report = work_path(report_name_);
-    const ProgramRun sorter = run_program(arguments_, folder_, report);
-    (void)read_small_file(report, messages_);  // nothing caught: nothing to show
-    switch (sorter.status) {
-    case ProgramStatus::not_found:
-        return fail(SORTER,
-                    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)");
-    case ProgramStatus::not_started:
-        return fail_errno(SORTER, sorter.error);
-    case ProgramStatus::killed:
-        return fail(SORTER, "killed by signal " + std::to_string(sorter.exit_code) + kept());
-    case ProgramStatus::exited:
-        break;
+    for (const SourceText& index : indexes_) {
+        input.indexes.push_back({index.file, index_to_utf8(form_, index.text)});
     }
-    return judge_sorter(sorter.exit_code);
+    input.options = {request_.compress_blanks, request_.letter_ordering, request_.no_implicit_ranges, start_page_,
+                     request_.quiet};
+    input.output_name = output_;
+    input.log_name = log_;
+    sorted_ = engine::run_engine(input);
+    if (!sorted_.problem.empty()) {
+        return run_failure({}, sorted_.problem + kept());
+    }
+    return sorted_.rejected.empty() ? IndexRun{} : report_rejected();
 }
 
-// What the sorter's status, report and log say. Where it failed, its log
-// goes in place so that the user can read why.
-IndexRun IndexJob::judge_sorter(int exit_code)
+// "doc.idx:3: why (also lines 5, 8); 3 of 9 entries lost; see doc.ilg;
+// doc.ind left as it was": the first line rejected, and where the others
+// are. The new log goes in place, the .ind is left as it was.
+IndexRun IndexJob::report_rejected()
 {
-    std::string log_text;
-    (void)read_small_file(work_path(log_name_), log_text);  // no log: no count, a failure below
-    const long accepted = accepted_entries(log_text);
-    std::vector<LoggedFault> faults;
-    for (LoggedFault& fault : faults_in_log(log_text)) {
-        if (const auto index = index_of_work_name_.find(fault.file); index != index_of_work_name_.end()) {
-            fault.file = index->second;
-            faults.push_back(std::move(fault));
-        }
+    const std::vector<engine::RejectedLine>& rejected = sorted_.rejected;
+    std::string reason = rejected.front().why;
+    if (rejected.size() > 1) {
+        reason += " (also " + also_at(rejected) + ")";
     }
-    if (exit_code == 0 && accepted >= scanned_.entries) {
-        return {};
+    reason += "; " + std::to_string(rejected.size()) + " of " + std::to_string(sorted_.entries + rejected.size()) +
+              " entries lost";
+    if (!log_to_standard_error_) {
+        std::vector<Delivery> log = {log_delivery()};
+        const DeliveryFailure failure = deliver(log, litter_);
+        reason += failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
     }
-    if (!faults.empty()) {
-        return report_faults(faults, accepted);
-    }
-    if (exit_code != 0) {
-        for (const std::string& style : request_.style_files) {
-            if (messages_.find(style + " does not exist.") != std::string::npos) {
-                IndexRun run = fail(style, "no such style file, here or in TeX's folders" + kept());
-                run.explained = true;
-                return run;
-            }
-        }
-    }
-    const std::string see_log = put_log_in_place();
-    if (exit_code != 0) {
-        return fail(SORTER, "failed (exit status " + std::to_string(exit_code) + ")" + see_log + kept());
-    }
-    if (accepted < 0) {
-        return fail(indexes_.front(), "upmendex's log does not say how many entries it took" + see_log + kept());
-    }
-    return fail(indexes_.front(), std::to_string(scanned_.entries - accepted) + " of " +
-                                      std::to_string(scanned_.entries) + " entries lost: upmendex took only " +
-                                      std::to_string(accepted) + see_log + kept());
-}
-
-// "doc.idx:3: Incomplete first argument (also lines 5, 8); 3 of 9 entries
-// lost; see doc.ilg; doc.ind left as it was": the first line the log
-// blames, in makeindex's form, and where the others are.
-IndexRun IndexJob::report_faults(const std::vector<LoggedFault>& faults, long accepted)
-{
-    const LoggedFault& first = faults.front();
-    std::string reason = first.why;
-    if (faults.size() > 1) {
-        reason += " (also " + also_at(faults, FAULTS_LISTED) + ")";
-    }
-    if (accepted >= 0 && accepted < scanned_.entries) {
-        reason += "; " + std::to_string(scanned_.entries - accepted) + " of " + std::to_string(scanned_.entries) +
-                  " entries lost";
-    }
-    reason += put_log_in_place() + kept();
-    IndexRun run = fail(first.file + ":" + std::to_string(first.line), reason);
-    run.explained = true;
-    return run;
-}
-
-// The sorter's log in place of the old one, the .ind left as it was;
-// "; see doc.ilg" when it is there.
-std::string IndexJob::put_log_in_place()
-{
-    if (!path_exists(work_path(log_name_))) {
-        return {};
-    }
-    std::vector<Delivery> log = {log_delivery()};
-    const DeliveryFailure failure = deliver(log, litter_);
-    return failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
-}
-
-// An index with no entries: the styles' preamble and postamble, as
-// makeindex writes it, and a log that says so.
-IndexRun IndexJob::write_empty_index()
-{
-    std::string preamble = DEFAULT_PREAMBLE;
-    std::string postamble = DEFAULT_POSTAMBLE;
-    for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
-        std::string text;
-        if (IndexRun run = read_style(i, text); run.failed) {
-            return run;
-        }
-        preamble = style_setting(text, "preamble").value_or(preamble);
-        postamble = style_setting(text, "postamble").value_or(postamble);
-    }
-    std::string log = "This is tavlon-makeindex.\n";
-    for (const std::string& index : indexes_) {
-        log += "Scanning input file " + index + "...done (0 entries accepted, 0 rejected).\n";
-    }
-    log += "No entries: " + output_ + " holds the preamble and postamble alone.\n";
-    messages_ = request_.quiet ? std::string() : log;
-    if (IndexRun run = write_work_file(work_path(sorted_name_), preamble + postamble, output_); run.failed) {
-        return run;
-    }
-    return write_work_file(work_path(log_name_), log, log_);
-}
-
-// The i-th style's text: one here, or one of TeX's, found as the sorter
-// would find it.
-IndexRun IndexJob::read_style(std::size_t i, std::string& text)
-{
-    const std::string& given = request_.style_files[i];
-    std::string path = local_styles_[i];
-    if (path.empty()) {
-        const std::string found = work_path("found-style.txt");
-        (void)remove_file(found);
-        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, folder_, found);
-        std::string answer;
-        (void)read_small_file(found, answer);
-        if (finder.status == ProgramStatus::not_found) {
-            return fail(STYLE_FINDER, "not found on the PATH, to find the style " + given +
-                                          "; it comes with TeX Live and MiKTeX");
-        }
-        path = first_line(answer);
-        if (finder.status != ProgramStatus::exited || finder.exit_code != 0 || path.empty()) {
-            return fail(given, "no such style file, here or in TeX's folders" + kept());
-        }
-    }
-    const int error = read_small_file(path, text);
-    return error == 0 ? IndexRun{} : fail_errno(given, error);
+    const engine::RejectedLine& first = rejected.front();
+    return run_failure(first.file + ":" + std::to_string(first.line), reason + kept());
 }
 
 Delivery IndexJob::output_delivery() const
 {
-    const Conversion from_sorter = form_ == Form::codepage  ? Conversion::utf8_to_codepage
-                                   : form_ == Form::escapes ? Conversion::utf8_to_escapes
-                                                            : Conversion::copy;
-    return {output_, output_target_, from_sorter, codepage_, work_path(sorted_name_), {}};
+    return {output_, output_target_, output_to_standard_output_, from_utf8(form_, sorted_.ind)};
 }
 
 Delivery IndexJob::log_delivery() const
 {
-    return {log_, log_target_, Conversion::copy, nullptr, work_path(log_name_), {}};
+    return {log_, log_target_, false, sorted_.ilg};
 }
 
-// The sorted index back in the document's form, and the log.
+// The sorted index in the document's form, and the log.
 IndexRun IndexJob::put_in_place()
 {
-    std::vector<Delivery> both = {output_delivery(), log_delivery()};
-    const DeliveryFailure failure = deliver(both, litter_);
-    return failure.error != 0 || failure.stopped ? delivery_failed(failure) : IndexRun{};
+    std::vector<Delivery> deliveries = {output_delivery()};
+    if (!log_to_standard_error_) {
+        deliveries.push_back(log_delivery());
+    }
+    const DeliveryFailure failure = deliver(deliveries, litter_);
+    if (failure.stopped) {
+        return run_failure({}, "stopped");  // the caller tells the user by which request
+    }
+    return failure.error != 0 ? run_failure_errno(failure.shown, failure.error) : IndexRun{};
 }
 
 }  // namespace
 
 IndexRun make_index(const IndexRequest& request)
 {
-    const StopRequests stop_requests;  // outlives the job, whose end removes its work files
+    const StopRequests stop_requests;  // outlives the job, whose end removes its files
     IndexJob job(request);
     return job.run();
 }

@@ -9,9 +9,6 @@ Litter::~Litter()
     for (const std::string& file : files_) {
         (void)remove_file(file);
     }
-    if (!folder_.empty()) {
-        remove_folder(folder_);
-    }
 }
 
 namespace {
@@ -19,6 +16,15 @@ namespace {
 DeliveryFailure failed(const Delivery& delivery, int error)
 {
     return {error, delivery.shown, false};
+}
+
+// The text into fd, which is closed: a write error may only show there.
+int write_and_close(int fd, const std::string& text)
+{
+    FileSink sink(fd);
+    const int error = sink.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    const int close_error = close_file(fd);
+    return error != 0 ? error : close_error;
 }
 
 // Into a new file beside the delivery's target, added to litter.
@@ -30,14 +36,8 @@ DeliveryFailure write_beside(Delivery& delivery, Litter& litter)
         return failed(delivery, created.error);
     }
     litter.add_file(created.path);
-    const OpenResult input = open_for_reading(delivery.from.c_str());
-    if (input.status != OpenStatus::ok) {
-        (void)close_file(fd);
-        return failed(delivery, input.error);
-    }
-    const FileConversionResult result = convert_descriptors(delivery.conversion, input.fd, fd, delivery.codepage);
-    if (result.failed != FileStep::done) {
-        return failed(delivery, result.error);
+    if (const int error = write_and_close(fd, delivery.text); error != 0) {
+        return failed(delivery, error);
     }
     delivery.made = created.path;
     return {};
@@ -46,18 +46,12 @@ DeliveryFailure write_beside(Delivery& delivery, Litter& litter)
 // Into a device, a pipe or standard output, where it stands.
 DeliveryFailure write_in_place(const Delivery& delivery)
 {
-    const OpenResult input = open_for_reading(delivery.from.c_str());
-    if (input.status != OpenStatus::ok) {
-        return failed(delivery, input.error);
-    }
-    const OpenResult output = open_in_place(delivery.target.path);
+    const OpenResult output = delivery.standard_output ? open_standard_output() : open_in_place(delivery.target.path);
     if (output.status != OpenStatus::ok) {
-        (void)close_file(input.fd);
         return failed(delivery, output.error);
     }
-    const FileConversionResult result =
-        convert_descriptors(delivery.conversion, input.fd, output.fd, delivery.codepage);
-    return result.failed == FileStep::done ? DeliveryFailure{} : failed(delivery, result.error);
+    const int error = write_and_close(output.fd, delivery.text);
+    return error == 0 ? DeliveryFailure{} : failed(delivery, error);
 }
 
 }  // namespace

@@ -6,25 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "file_conversion.h"
 #include "files.h"
 
 namespace tavlon {
 
-// The work folder and the finished files not yet in place are removed
-// however the run ends.
+// Files of the run not (yet) in place are removed however the run ends.
 class Litter {
 public:
     Litter() = default;
     Litter(const Litter&) = delete;
     Litter& operator=(const Litter&) = delete;
     ~Litter();
-    void set_folder(const std::string& folder) { folder_ = folder; }
     void add_file(const std::string& file) { files_.push_back(file); }
     void keep_files() { files_.clear(); }
 
 private:
-    std::string folder_;
     std::vector<std::string> files_;
 };
 
@@ -32,10 +28,9 @@ private:
 struct Delivery {
     std::string shown;  // the name the user gave
     OutputTarget target;
-    Conversion conversion;
-    const Codepage* codepage;
-    std::string from;  // the work file it is made from
-    std::string made;  // the finished file beside its target, to rename
+    bool standard_output;  // written to this process's standard output, where it stands
+    std::string text;
+    std::string made = {};  // the finished file beside its target, to rename
 };
 
 struct DeliveryFailure {

@@ -10,10 +10,6 @@
 
 namespace tavlon {
 
-// The preamble and postamble makeindex writes when no style sets them.
-inline constexpr char DEFAULT_PREAMBLE[] = "\\begin{theindex}\n";
-inline constexpr char DEFAULT_POSTAMBLE[] = "\n\n\\end{theindex}\n";
-
 // A word (a key or a number), a "string" or a 'character' with its escapes
 // undone, or a quote left open: that runs to the end of the file.
 enum class StyleTokenKind { end, word, string, character, unclosed };

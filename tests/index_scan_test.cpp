@@ -88,22 +88,6 @@ TEST(IndexScan, FindsTheKeywordAStyleSets)
     }
 }
 
-TEST(IndexScan, ReadsTheAcceptedCountFromTheLog)
-{
-    const std::pair<std::string, long> logs[] = {
-        {"", -1},
-        {"Scanning input file a.idx....done (3 entries accepted, 0 rejected).\n", 3},
-        // Several files: the total comes last.
-        {"a.idx....done (23 entries accepted, 28 rejected).\nb.idx....done (10 entries accepted, 0 "
-         "rejected).\n33 entries accepted, 28 rejected.\n",
-         33},
-        {"entries accepted\n", -1},
-    };
-    for (const auto& [log, count] : logs) {
-        EXPECT_EQ(accepted_entries(log), count) << log;
-    }
-}
-
 TEST(StyleFile, ReadsASettingAsMakeindexDoes)
 {
     const struct {
@@ -123,32 +107,6 @@ TEST(StyleFile, ReadsASettingAsMakeindexDoes)
     };
     for (const auto& [style, preamble] : styles) {
         EXPECT_EQ(style_setting(style, "preamble"), preamble) << style;
-    }
-}
-
-TEST(IndexScan, FindsTheLinesALogBlames)
-{
-    const struct {
-        std::string log;
-        std::vector<std::string> faults;  // file:line: why
-    } logs[] = {
-        {"Scanning input file doc.idx....done (3 entries accepted, 0 rejected).\n", {}},
-        // upmendex, the last warning running into "...done".
-        {"Scanning input file bad.idx.\nWarning: Missing second argument in bad.idx, line 2.\n"
-         "Error: Extra `!' in my doc.idx, line 6.\n"
-         "Warning: Illegal null field in bad.idx, line 7....done (5 entries accepted, 2 rejected).\n",
-         {"bad.idx:2: Missing second argument", "my doc.idx:6: Extra `!'", "bad.idx:7: Illegal null field"}},
-        // makeindex, the why on the next line.
-        {"!! Input index error (file = bad.idx, line = 3):\n   -- Incomplete first argument (premature LFD).\n",
-         {"bad.idx:3: Incomplete first argument (premature LFD)"}},
-        {"Warning: no line here.\nWarning: in x, line zero.\n", {}},
-    };
-    for (const auto& [log, expected] : logs) {
-        std::vector<std::string> found;
-        for (const LoggedFault& fault : faults_in_log(log)) {
-            found.push_back(fault.file + ":" + std::to_string(fault.line) + ": " + fault.why);
-        }
-        EXPECT_EQ(found, expected) << log;
     }
 }
 

@@ -1,0 +1,180 @@
+#include "makeindex_inputs.h"
+
+#include "child_process.h"
+#include "files.h"
+#include "index_scan.h"
+
+namespace tavlon {
+
+namespace {
+
+bool has_extension(const std::string& path)
+{
+    const std::string name = name_of(path);
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0;
+}
+
+bool has_latex_files(const std::string& document)
+{
+    return path_exists(document + ".log") || path_exists(document + ".aux");
+}
+
+// The base of the LaTeX log in index's folder that says it opened index,
+// as "\openout4 = `persons.idx'.", or empty.
+std::string log_that_wrote(const std::string& index)
+{
+    const std::string folder = folder_of(index);
+    const std::string opened = "= `" + name_of(index) + "'";
+    for (const std::string& name : names_in_folder(folder)) {
+        std::string text;
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && read_small_file(path, text) == 0 &&
+            text.find(opened) != std::string::npos) {
+            return path.substr(0, path.size() - 4);
+        }
+    }
+    return {};
+}
+
+int read_all(int fd, std::string& text)
+{
+    FileSource source(fd);
+    unsigned char buffer[16 * 1024];
+    for (;;) {
+        const ReadResult got = source.read(buffer, sizeof buffer);
+        if (got.error != 0 || got.count == 0) {
+            return got.error;
+        }
+        text.append(reinterpret_cast<const char*>(buffer), got.count);
+    }
+}
+
+int read_index(const std::string& path, std::string& text)
+{
+    const OpenResult opened = open_input(path.c_str());
+    if (opened.status != OpenStatus::ok) {
+        return opened.error;
+    }
+    const int error = read_all(opened.fd, text);
+    (void)close_file(opened.fd);  // read only: nothing to lose
+    return error;
+}
+
+std::string first_line(const std::string& text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+}  // namespace
+
+std::string index_path(const std::string& given)
+{
+    if (is_regular_file(given)) {
+        return given;
+    }
+    if (!has_extension(given) || is_regular_file(given + ".idx")) {
+        return given + ".idx";
+    }
+    return given;
+}
+
+std::string without_extension(const std::string& path)
+{
+    return has_extension(path) ? path.substr(0, path.rfind('.')) : path;
+}
+
+std::string document_of(const std::string& index)
+{
+    std::string base = without_extension(index);
+    if (has_latex_files(base)) {
+        return base;
+    }
+    if (std::string document = log_that_wrote(index); !document.empty()) {
+        return document;
+    }
+    // splitindex's parts, doc-persons.idx, which no log names: doc's.
+    const std::size_t name_start = base.size() - name_of(base).size();
+    for (std::size_t dash = base.rfind('-'); dash != std::string::npos && dash > name_start;
+         dash = base.rfind('-', dash - 1)) {
+        if (std::string document = base.substr(0, dash); has_latex_files(document)) {
+            return document;
+        }
+    }
+    return base;
+}
+
+IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input, std::vector<SourceText>& indexes)
+{
+    for (const std::string& path : paths) {
+        SourceText index{path, {}};
+        if (const int error = read_index(path, index.text); error != 0) {
+            return run_failure_errno(path, error);
+        }
+        indexes.push_back(std::move(index));
+    }
+    if (standard_input) {
+        SourceText index{STANDARD_INPUT, {}};
+        if (const int error = read_all(0, index.text); error != 0) {
+            return run_failure_errno(STANDARD_INPUT, error);
+        }
+        indexes.push_back(std::move(index));
+    }
+    return {};
+}
+
+IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword, IndexesScanned& scanned)
+{
+    for (const SourceText& index : indexes) {
+        TextSource source(index.text);
+        const IndexScan scan = scan_index(source, keyword);
+        scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
+        scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
+        if (scan.first_split_line != 0) {
+            // splitindex makes one file per index and sorts each.
+            return run_failure(index.file + ":" + std::to_string(scan.first_split_line),
+                               "holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
+                               "without its split option; sort them with: splitindex -m tavlon-makeindex " +
+                                   without_extension(index.file));
+        }
+        if (scan.first_non_utf8_line != 0 && scanned.first_non_utf8.empty()) {
+            scanned.first_non_utf8 = index.file + ":" + std::to_string(scan.first_non_utf8_line);
+        }
+    }
+    return {};
+}
+
+IndexRun read_style(const std::string& given, const std::string& scratch, const std::string& kept, SourceText& style)
+{
+    style.file = given;
+    std::string path;
+    for (const std::string& candidate : {given, given + ".ist"}) {
+        if (path.empty() && is_regular_file(candidate)) {
+            path = candidate;
+        }
+    }
+    if (path.empty()) {
+        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, ".", scratch);
+        std::string answer;
+        (void)read_small_file(scratch, answer);  // no answer: no such style, below
+        (void)remove_file(scratch);
+        if (finder.status == ProgramStatus::not_found) {
+            return run_failure(STYLE_FINDER, "not found on the PATH, to find the style " + given +
+                                                 "; it comes with TeX Live and MiKTeX");
+        }
+        path = first_line(answer);
+        if (finder.status != ProgramStatus::exited || finder.exit_code != 0 || path.empty()) {
+            return run_failure(given, "no such style file, here or in TeX's folders" + kept);
+        }
+    }
+    const int error = read_small_file(path, style.text);
+    return error == 0 ? IndexRun{} : run_failure_errno(given, error);
+}
+
+}  // namespace tavlon
