@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,29 @@ TEST(DocumentLanguage, InputEncodingIsTheLastOneRead)
 {
     for (const Case& log : LOG_FILES) {
         EXPECT_EQ(input_encoding(log.text), log.expected) << log.what;
+    }
+}
+
+// The last page as makeindex -p reads it from the log: the nearest "[N" to
+// the end, blanks allowed before the digits.
+TEST(DocumentLog, ShowsTheLastPageAsMakeindexReadsIt)
+{
+    const std::pair<std::string_view, long> logs[] = {
+        {"[1] [2]\n[3] [4]\n", 4},
+        {"[1] [2] [3] Output written on doc.pdf (3 pages, 1 bytes).\n", 3},
+        {"[7{/usr/share/texmf/fonts/map/pdftex/updmap/pdftex.map}]\n", 7},
+        {"[12] text [x] [-5]\n", 12},
+        {"[1] [2] [3.4]\n", 3},
+        {"[ 6]\n", 6},
+        {"[4]\n[5\n", 5},
+        {"[0]\n", 0},
+        {"[99999999999999999999]", 1000000000},
+        {"no pages\n", -1},
+        {"[\n6]", -1},
+        {"", -1},
+    };
+    for (const auto& [log, page] : logs) {
+        EXPECT_EQ(last_page(log), page) << log;
     }
 }
 

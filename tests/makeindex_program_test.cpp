@@ -1,4 +1,4 @@
-// tavlon-makeindex run as a user runs it, with the real upmendex.
+// tavlon-makeindex run as a user runs it.
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -36,21 +36,6 @@ const std::string ESCAPED_BELKA = "\\IeC {\\cyrb }\\IeC {\\cyre }\\IeC {\\cyrl }
 
 const std::string OLD_IND = "an earlier .ind that must stay as it was\n";
 const std::string OLD_ILG = "an earlier .ilg that must stay as it was\n";
-
-bool have_upmendex()
-{
-    return run_command({"sh", "-c", "command -v upmendex"}).status == 0;
-}
-
-#define REQUIRE_UPMENDEX()                                                                  \
-    do {                                                                                    \
-        if (!have_upmendex()) {                                                             \
-            if (in_ci()) {                                                                  \
-                FAIL() << "CI must install upmendex (package texlive-binaries)";            \
-            }                                                                               \
-            GTEST_SKIP() << "SKIPPED: not installed: upmendex (package texlive-binaries)"; \
-        }                                                                                   \
-    } while (false)
 
 // The entries of a .ind, one word each, in order, joined by blanks.
 std::string entries_of(const std::string& ind)
@@ -119,7 +104,6 @@ Names makeindex_command_by_path(const Names& arguments)
 
 TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
 {
-    REQUIRE_UPMENDEX();
     TempFolder dir;
     write_file(dir.path("doc.idx"), UTF8_INDEX);
     const RunResult run = run_command(makeindex_command({"-q", dir.path("doc")}));
@@ -135,7 +119,6 @@ TEST(Makeindex, SortsAUtf8IndexInRussianOrderWithEInTheEGroup)
 // 8-bit input encoding reads.
 TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
 {
-    REQUIRE_UPMENDEX();
     TempFolder dir;
     write_file(dir.path("utf8.idx"), UTF8_INDEX);
     write_file(dir.path("escaped.idx"), ESCAPED_INDEX);
@@ -154,7 +137,6 @@ TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
 // escapes like the entries'.
 TEST(Makeindex, AStyleLineReachesAnEscapedIndexAsTeXReadsIt)
 {
-    REQUIRE_UPMENDEX();
     const struct {
         const char* what;
         std::string line;
@@ -244,12 +226,7 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_NE(read_file(d.path("sorted.ilg")).find("6 entries accepted"), std::string::npos);
          EXPECT_FALSE(file_exists(d.path("doc.ind")));
      }},
-    {"-p any starts after the document's last page", {"-q", "-p", "any", "doc"},
-     [](const TempFolder& d) { write_file(d.path("doc.log"), "LaTeX's log [1] [2]\n[3] [4]\n"); },
-     [](const TempFolder& d, const RunResult&) {
-         EXPECT_NE(read_file(d.path("doc.ind")).find("\\setcounter{page}{5}"), std::string::npos);
-     }},
-    {"without -q the sorter's report goes to standard error", {"doc"}, nullptr,
+    {"without -q the transcript goes to standard error", {"doc"}, nullptr,
      [](const TempFolder&, const RunResult& run) {
          EXPECT_NE(run.err.find("6 entries accepted"), std::string::npos) << run.err;
      }},
@@ -270,7 +247,6 @@ const StyleCase STYLE_CASES[] = {
 
 TEST(Makeindex, StyleCases)
 {
-    REQUIRE_UPMENDEX();
     for (const StyleCase& style : STYLE_CASES) {
         SCOPED_TRACE(style.what);
         TempFolder dir;
@@ -282,6 +258,34 @@ TEST(Makeindex, StyleCases)
         const RunResult made = run_makeindex_in(dir, style.arguments);
         ASSERT_EQ(made.status, 0) << made.err;
         style.check(dir, made);
+    }
+}
+
+// -p: a number as given; any, odd or even after the last page the
+// document's LaTeX log shows, as makeindex reads it; none where it shows none.
+TEST(Makeindex, StartsThePageAsMakeindexDoes)
+{
+    const struct {
+        std::string page;
+        std::string log;
+        std::string expected;  // the \\setcounter line's number; empty for none
+    } cases[] = {
+        {"any", "LaTeX's log [1] [2]\n[3] [4]\n", "5"},  {"odd", "[1] [2]\n[3] [4]\n", "5"},
+        {"even", "[1] [2]\n[3] [4]\n", "6"},            {"any", "[5{/pdftex.map}] [6]\n[7]", "8"},
+        {"odd", "[7]", "9"},                              {"even", "[7]", "8"},
+        {"12", "", "12"},                                 {"any", "no page shipped\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("-p " + c.page + " after " + c.log);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), UTF8_INDEX);
+        write_file(dir.path("doc.log"), c.log);
+        const RunResult run = run_makeindex_in(dir, {"-q", "-p", c.page, "doc"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string ind = read_file(dir.path("doc.ind"));
+        const std::size_t at = ind.find("\\setcounter{page}{");
+        EXPECT_EQ(at == std::string::npos ? "" : ind.substr(at + 18, ind.find('}', at + 18) - at - 18), c.expected)
+            << ind;
     }
 }
 
@@ -334,15 +338,38 @@ const PlaceCase PLACE_CASES[] = {
      [](const TempFolder& d, const RunResult&) {
          EXPECT_EQ(entries_of(read_file(d.path("thesis.v2.ind"))), UTF8_ORDER);
      }},
-    {"upmendex in a folder of the PATH named from here", "PATH=bin:$PATH \"$@\" -q doc",
+    {"kpsewhich in a folder of the PATH named from here", "PATH=bin:$PATH \"$@\" -q -s gind.ist doc",
      [](const TempFolder& d) {
          ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
-         write_file(d.path("bin/upmendex"), "#!/bin/sh\ntouch ran-from-bin\nexec /usr/bin/upmendex \"$@\"\n");
-         ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
+         write_file(d.path("bin/kpsewhich"), "#!/bin/sh\ntouch ran-from-bin\nexec /usr/bin/kpsewhich \"$@\"\n");
+         ASSERT_EQ(::chmod(d.path("bin/kpsewhich").c_str(), 0755), 0);
      },
      [](const TempFolder& d, const RunResult&) {
          EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), UTF8_ORDER);
-         EXPECT_EQ(listing(d.root()), (Names{"bin", "doc.idx", "doc.ilg", "doc.ind"}));
+         EXPECT_EQ(listing(d.root()), (Names{"bin", "doc.idx", "doc.ilg", "doc.ind", "ran-from-bin"}));
+     }},
+    // As makeindex -i: alone, to standard output with the transcript on
+    // standard error; after the files, read last and written beside them.
+    {"-i alone reads standard input and writes standard output", "\"$@\" -i <doc.idx 2>err", nullptr,
+     [](const TempFolder& d, const RunResult& run) {
+         EXPECT_EQ(entries_of(run.out), UTF8_ORDER);
+         const std::string err = read_file(d.path("err"));
+         EXPECT_EQ(err.rfind("tavlon-makeindex: stdin: no document's .aux to name the language; sorting in Russian "
+                             "order\n", 0), 0U) << err;
+         EXPECT_NE(err.find("6 entries accepted"), std::string::npos) << err;
+         EXPECT_EQ(listing(d.root()), (Names{"doc.idx", "err"}));
+     }},
+    {"-i quiet names its outputs", "\"$@\" -qi -o out.ind -t out.ilg <doc.idx", nullptr,
+     [](const TempFolder& d, const RunResult& run) {
+         EXPECT_EQ(run.out, "");
+         EXPECT_EQ(entries_of(read_file(d.path("out.ind"))), UTF8_ORDER);
+         EXPECT_NE(read_file(d.path("out.ilg")).find("stdin"), std::string::npos);
+     }},
+    {"-i after a file", "printf '\\\\indexentry{Аист}{9}\\n' | \"$@\" -qi doc", nullptr,
+     [](const TempFolder& d, const RunResult& run) {
+         EXPECT_EQ(run.out, "");
+         EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), "Аист " + UTF8_ORDER);
+         EXPECT_EQ(listing(d.root()), (Names{"doc.idx", "doc.ilg", "doc.ind"}));
      }},
     // As makeindex: a document with \makeindex and no entry yet.
     {"an index with no entries", ": >doc.idx && \"$@\" -q doc", nullptr,
@@ -360,7 +387,6 @@ const PlaceCase PLACE_CASES[] = {
 
 TEST(Makeindex, PlacesItsOutputs)
 {
-    REQUIRE_UPMENDEX();
     for (const PlaceCase& place : PLACE_CASES) {
         SCOPED_TRACE(place.what);
         TempFolder dir;
@@ -406,7 +432,6 @@ const LanguageCase LANGUAGE_CASES[] = {
 
 TEST(Makeindex, SortsInTheDocumentsLanguage)
 {
-    REQUIRE_UPMENDEX();
     for (const LanguageCase& language : LANGUAGE_CASES) {
         SCOPED_TRACE(language.what);
         TempFolder dir;
@@ -428,7 +453,6 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
 // name before the dash.
 TEST(Makeindex, FindsTheDocumentOfAnIndexNamedOtherwise)
 {
-    REQUIRE_UPMENDEX();
     for (const std::string index : {"persons", "thesis-persons", "my-thesis-idx"}) {
         SCOPED_TRACE(index);
         TempFolder dir;
@@ -468,7 +492,6 @@ const OwnBytesCase OWN_BYTES_CASES[] = {
 
 TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
 {
-    REQUIRE_UPMENDEX();
     for (const OwnBytesCase& own : OWN_BYTES_CASES) {
         SCOPED_TRACE(own.encoding);
         TempFolder dir;
@@ -491,61 +514,62 @@ TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
 struct Stop {
     int signal = 0;
     std::string once = "";
-    std::string then = "";  // a shell command run after the signal
+    std::string then = "";    // a shell command run after the signal
+    std::string before = "";  // one run before the program starts; its fd 3 is not the program's
 };
 
 // Every failure: one line naming the file concerned, status 1 (128 + the
 // signal when stopped by one), and the index, the previous .ind and .ilg as
-// they were, with no litter and no upmendex left running.
+// they were, with no litter and no kpsewhich left running.
 struct Failure {
     const char* what;
     Names arguments;  // run in the folder that holds doc.idx
     std::string report;
     std::string index = UTF8_INDEX;
     std::function<void(const TempFolder&)> setup = nullptr;
-    std::string path_prefix = "";  // put before PATH
+    std::string path_prefix = "";  // put before PATH; EMPTY for an empty PATH
     bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
     Stop stop = {};
-    std::string new_log = "";  // where the sorter's log tells why: a line the new doc.ilg holds
+    std::string new_log = "";  // where the new log tells why: a line the new doc.ilg holds
     bool old_ind = true;       // an earlier doc.ind and doc.ilg are there
+    bool index_on_stdin = false;  // doc.idx is also standard input
 };
 
-// A stand-in for upmendex in bin/, running script.
-std::function<void(const TempFolder&)> stand_in(const std::string& script)
-{
-    return [script](const TempFolder& d) {
-        ASSERT_EQ(::mkdir(d.path("bin").c_str(), 0755), 0);
-        write_file(d.path("bin/upmendex"), "#!/bin/sh\n" + script + "\n");
-        ASSERT_EQ(::chmod(d.path("bin/upmendex").c_str(), 0755), 0);
-    };
-}
-
-// A stand-in for upmendex in bin/ that runs until a signal ends it; it
+// A stand-in for kpsewhich in bin/ that runs until a signal ends it; it
 // writes its pid to bin/pid, and the number of the signal to bin/ended.
-void hanging_stand_in(const TempFolder& d)
+void hanging_finder(const TempFolder& d)
 {
     const std::string bin = d.path("bin");
-    stand_in("for signal in 1 2 15; do\n"
-             "    trap \"kill \\$! 2>/dev/null; echo $signal >'" + bin + "/ended'; exit 1\" $signal\n"
-             "done\n"
-             "echo $$ >'" + bin + "/pid'\n"
-             "sleep 10 & wait")(d);
+    ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
+    write_file(bin + "/kpsewhich", "#!/bin/sh\n"
+                                   "for signal in 1 2 15; do\n"
+                                   "    trap \"kill \\$! 2>/dev/null; echo $signal >'" + bin + "/ended'; exit 1\" $signal\n"
+                                   "done\n"
+                                   "echo $$ >'" + bin + "/pid'\n"
+                                   "sleep 10 & wait\n");
+    ASSERT_EQ(::chmod((bin + "/kpsewhich").c_str(), 0755), 0);
 }
 
-const char* const UPMENDEX_RUNS = "test -s bin/pid";
+const char* const FINDER_RUNS = "test -s bin/pid";
 
-// One that sorts at once, but leaves the sorted index as a pipe that holds
-// tavlon-makeindex while it writes the .ind, until the test fills it; it
-// writes its pid to bin/sorter.
-void piping_stand_in(const TempFolder& d)
+// The document's log as a pipe that the test holds open: the run waits in
+// reading it, once it has it open, until the test has sent the signal and
+// ends the log.
+void log_as_pipe(const TempFolder& d)
 {
-    stand_in("while [ $# -gt 0 ]; do\n"
-             "    case $1 in -o) sorted=$2 ;; -t) log=$2 ;; esac\n"
-             "    shift\n"
-             "done\n"
-             "mkfifo \"$sorted\"\n"
-             "echo '(6 entries accepted, 0 rejected).' >\"$log\"\n"
-             "echo $$ >'" + d.path("bin/sorter") + "'")(d);
+    ASSERT_EQ(::mkfifo(d.path("doc.log").c_str(), 0644), 0);
+}
+
+Stop while_log_is_read(int signal)
+{
+    return {signal, "ls -l /proc/$$/fd 2>/dev/null | grep -q 'doc.log$'", "echo '[1]' >&3; exec 3>&-",
+            "exec 3<>doc.log"};
+}
+
+// A style whose tailoring ICU refuses.
+void refused_rules(const TempFolder& d)
+{
+    write_file(d.path("rules.ist"), "icu_rules \"&a <<< <<<\"\n");
 }
 
 const Failure FAILURES[] = {
@@ -560,7 +584,7 @@ const Failure FAILURES[] = {
     {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
      "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
     // The line at fault is named, also under -q, and the new log put in place.
-    // Bytes that are not UTF-8 never reach upmendex, to come back as U+FFFD.
+    // Bytes that are not UTF-8 never reach the engine, to come back as U+FFFD.
     {"bytes that are not UTF-8 and no LaTeX log", {"-q", "doc"},
      "tavlon-makeindex: doc.idx:2: holds bytes that are not UTF-8, and doc.log, which would name the document's "
      "8-bit input encoding, cannot be read: No such file or directory; doc.ind left as it was\n",
@@ -570,27 +594,41 @@ const Failure FAILURES[] = {
      "encoding to read them by; doc.ind left as it was\n",
      "\\indexentry{\xD0\x90\xE0}{1}\n",
      [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); }},
+    {"bytes that are not UTF-8 on standard input", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
+     "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit Cyrillic "
+     "input encoding to read them by; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, "", true, true},
     {"a malformed entry", {"doc"},
-     "tavlon-makeindex: doc.idx:2: Incomplete first argument; 1 of 2 entries lost; see doc.ilg; "
-     "doc.ind left as it was\n",
-     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "line 2"},
-    {"malformed entries, one that fails upmendex", {"-q", "doc"},
-     "tavlon-makeindex: doc.idx:2: Missing second argument (also lines 3, 4); 3 of 5 entries lost; "
+     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line; 1 of 2 entries lost; "
      "see doc.ilg; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "doc.idx"},
+    {"malformed entries of several kinds", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:2: the line ends before the second argument (also lines 3, 4); 3 of 5 entries "
+     "lost; see doc.ilg; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{b}\n\\indexentry{c{}{3}\n\\indexentry{a!b!c!d!e}{6}\n"
      "\\indexentry{ok}{2}\n",
-     nullptr, "", false, {}, "line 4"},
+     nullptr, "", false, {}, "doc.idx"},
     {"malformed entries in a second index", {"-q", "doc", "other"},
-     "tavlon-makeindex: doc.idx:2: Incomplete first argument (also other.idx:1); 2 of 3 entries lost; "
-     "see doc.ilg; doc.ind left as it was\n",
+     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line (also other.idx:1); 2 of 3 "
+     "entries lost; see doc.ilg; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n",
      [](const TempFolder& d) { write_file(d.path("other.idx"), "\\indexentry{c{}{3}\n"); }, "", false, {},
-     "other.idx, line 1"},
-    // Blamed only where upmendex says it cannot read it.
+     "other.idx"},
+    {"a malformed entry on standard input, its transcript on standard error", {"-q", "-i"},
+     "tavlon-makeindex: stdin:2: the first argument is not closed on its line; 1 of 2 entries lost; "
+     "no .ind written\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "", true, true},
     {"missing style file", {"-q", "-s", "nosuch.ist", "doc"},
      "tavlon-makeindex: nosuch.ist: no such style file, here or in TeX's folders; doc.ind left as it was\n"},
     {"missing style file on an empty index", {"-q", "-s", "nosuch.ist", "doc"},
      "tavlon-makeindex: nosuch.ist: no such style file, here or in TeX's folders; doc.ind left as it was\n", ""},
+    {"no kpsewhich on the PATH to find TeX's style", {"-s", "gind.ist", "doc"},
+     "tavlon-makeindex: kpsewhich: not found on the PATH, to find the style gind.ist; it comes with TeX Live and "
+     "MiKTeX\n",
+     UTF8_INDEX, nullptr, "EMPTY"},
+    {"ICU refuses a style's rules", {"-s", "rules.ist", "doc"}, "", UTF8_INDEX, refused_rules},
+    {"ICU refuses a style's rules where there was no .ind", {"-s", "rules.ist", "doc"}, "", UTF8_INDEX,
+     refused_rules, "", false, {}, "", false},
     {"an index and a log that are one file", {"-o", "same", "-t", "./same", "doc"},
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
     {"the default log named as the index", {"-o", "doc.ilg", "doc"},
@@ -598,39 +636,20 @@ const Failure FAILURES[] = {
     // Known before either file is replaced.
     {"a log that is a folder", {"-t", "logdir", "doc"}, "tavlon-makeindex: logdir: Is a directory\n", UTF8_INDEX,
      [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("logdir").c_str(), 0755), 0); }},
-    {"no upmendex on the PATH", {"doc"},
-     "tavlon-makeindex: upmendex: not found on the PATH; it comes with TeX Live and MiKTeX "
-     "(Debian and Ubuntu: sudo apt-get install texlive-binaries)\n",
-     UTF8_INDEX, nullptr, "NO_UPMENDEX"},
-    {"upmendex fails", {"doc"}, "tavlon-makeindex: upmendex: failed (exit status 3); doc.ind left as it was\n",
-     UTF8_INDEX, stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin"},
-    {"upmendex fails where there was no .ind", {"doc"},
-     "tavlon-makeindex: upmendex: failed (exit status 3); no .ind written\n", UTF8_INDEX,
-     stand_in("echo 'upmendex: broken' >&2\nexit 3"), "bin", false, {}, "", false},
-    // Ctrl-C reaches the whole job: the sorter ends, tavlon-makeindex cleans up.
-    {"interrupted", {"doc"}, "tavlon-makeindex: upmendex: killed by signal 2; doc.ind left as it was\n",
-     UTF8_INDEX, stand_in("kill -INT $PPID $$\nsleep 5"), "bin"},
-    // Stopped from outside: the sorter is stopped too, and the run cleans up.
-    {"SIGTERM while upmendex runs", {"doc"},
-     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, hanging_stand_in,
-     "bin", false, {SIGTERM, UPMENDEX_RUNS}},
-    {"SIGHUP while upmendex runs", {"doc"},
-     "tavlon-makeindex: stopped by signal 1 (SIGHUP); doc.ind left as it was\n", UTF8_INDEX, hanging_stand_in,
-     "bin", false, {SIGHUP, UPMENDEX_RUNS}},
-    // The document's log as a pipe holds the run while it fills its work
-    // folder, until the signal has come.
-    {"SIGTERM before upmendex runs", {"-p", "any", "doc"},
-     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX,
-     [](const TempFolder& d) { ASSERT_EQ(::mkfifo(d.path("doc.log").c_str(), 0644), 0); }, "", false,
-     {SIGTERM, "ls -d .doc.ind.work-* >/dev/null 2>&1", "timeout 5 sh -c \"echo '[1]' >doc.log\""}},
-    {"SIGTERM after upmendex ran", {"doc"},
-     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, piping_stand_in,
-     "bin", false,
-     {SIGTERM, "test -s bin/sorter && ! kill -0 $(cat bin/sorter) 2>/dev/null",
-      // The signal may also come before the output is opened, and the
-      // work folder be gone by now: then there is nothing to feed.
-      "timeout 5 sh -c 'for sorted in .doc.ind.work-*/doc.ind; do "
-      "if [ -p \"$sorted\" ]; then { echo sorted >\"$sorted\"; } 2>/dev/null; fi; done'"}},
+    // Stopped from outside, as latexmk, a closing terminal or Ctrl-C stop
+    // it: a program it runs is stopped too, and the run cleans up.
+    {"SIGTERM while kpsewhich runs", {"-s", "gind.ist", "doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, hanging_finder,
+     "bin", false, {SIGTERM, FINDER_RUNS}},
+    {"SIGHUP while kpsewhich runs", {"-s", "gind.ist", "doc"},
+     "tavlon-makeindex: stopped by signal 1 (SIGHUP); doc.ind left as it was\n", UTF8_INDEX, hanging_finder,
+     "bin", false, {SIGHUP, FINDER_RUNS}},
+    {"SIGTERM while the document's log is read", {"-p", "any", "doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, log_as_pipe, "",
+     false, while_log_is_read(SIGTERM)},
+    {"Ctrl-C while the document's log is read", {"-p", "odd", "doc"},
+     "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n", UTF8_INDEX, log_as_pipe, "",
+     false, while_log_is_read(SIGINT)},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      [] {
          std::string index;
@@ -642,11 +661,14 @@ const Failure FAILURES[] = {
      nullptr, "", true},
     {"-p any without the document's log", {"-p", "any", "doc"},
      "tavlon-makeindex: doc.log: No such file or directory\n"},
+    {"-p even with the index on standard input alone", {"-p", "even", "-i", "-o", "doc.ind"},
+     "tavlon-makeindex: -p even: needs the document's LaTeX log, and an index from standard input has none\n",
+     UTF8_INDEX, nullptr, "", false, {}, "", true, true},
     {"unknown option", {"-x", "doc"},
-     "tavlon-makeindex: -x: unknown option (usage: tavlon-makeindex [-clqrL] [-s style] [-o ind] [-t log] "
-     "[-p page] [-a language] idx...)\n"},
-    {"German word order", {"-g", "doc"},
-     "tavlon-makeindex: -g: not supported: the order is the dictionary order of the document's language\n"},
+     "tavlon-makeindex: -x: unknown option (usage: tavlon-makeindex [-cgilqrLT] [-s style] [-o ind] [-t log] "
+     "[-p page] [-a language] [idx...])\n"},
+    {"German order with a language", {"-g", "-a", "ukrainian", "doc"},
+     "tavlon-makeindex: -g: cannot be combined with -a: each chooses the order\n"},
     {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
     // Never merged into one index in silence.
     {"splitidx's entries for several indexes", {"doc"},
@@ -665,25 +687,29 @@ void PrintTo(const Failure& failure, std::ostream* out)
 
 // The shell's end of the command: the program run as it is, or with the
 // stop sent once its condition holds (checked for at most ten seconds).
-std::string run_until(const Stop& stop)
+std::string run_until(const Stop& stop, bool index_on_stdin)
 {
     if (stop.signal == 0) {
-        return "exec \"$@\"";
+        return index_on_stdin ? "exec \"$@\" <doc.idx" : "exec \"$@\"";
     }
-    return "\"$@\" & pid=$!\n"
+    // The program takes the shell's place, as a foreground program: one
+    // started with & would ignore SIGINT. $$ is its pid.
+    return stop.before + "\n"
+           "(\n"
            "tries=0\n"
            "until " + stop.once + " || [ $((tries += 1)) -gt 1000 ]; do sleep 0.01; done\n"
-           "kill -" + std::to_string(stop.signal) + " $pid\n" +
+           "kill -" + std::to_string(stop.signal) + " $$\n" +
            stop.then + "\n"
-           "wait $pid 2>/dev/null";  // the shell would say how it ended
+           ") &\n"
+           "exec \"$@\" 3>&-";
 }
 
-// The stand-in ended by the signal that was passed on, and was waited for.
+// The finder ended by the signal that was passed on, and was waited for.
 void expect_stopped_stand_in(const TempFolder& dir, int signal)
 {
     const pid_t sorter = std::stoi(read_file(dir.path("bin/pid")));
     const bool left_running = ::kill(sorter, 0) == 0;
-    EXPECT_FALSE(left_running) << "upmendex left running";
+    EXPECT_FALSE(left_running) << "kpsewhich left running";
     if (left_running) {
         (void)::kill(sorter, SIGKILL);
     }
@@ -695,7 +721,6 @@ class MakeindexFailure : public testing::TestWithParam<Failure> {};
 TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
 {
     const Failure& failure = GetParam();
-    REQUIRE_UPMENDEX();
     TempFolder dir;
     write_file(dir.path("doc.idx"), failure.index);
     if (failure.old_ind) {
@@ -720,13 +745,13 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
         std::sort(before.begin(), before.end());
     }
     std::string path = "/usr/bin:/bin";
-    if (failure.path_prefix == "NO_UPMENDEX") {
+    if (failure.path_prefix == "EMPTY") {
         path = dir.path("empty");
     } else if (!failure.path_prefix.empty()) {
         path = dir.path(failure.path_prefix) + ":" + path;
     }
     Names command = makeindex_command_by_path(failure.arguments);
-    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop),
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop, failure.index_on_stdin),
                                      dir.root(), path});
     if (failure.on_tiny_disk) {
         command = on_tiny_disk(dir, command);
@@ -734,7 +759,7 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     const RunResult run = run_command(command);
     EXPECT_EQ(run.status, failure.stop.signal == 0 ? 1 : 128 + failure.stop.signal);
     EXPECT_EQ(run.out, "");
-    // The sorter may say more before; the last line is ours.
+    // The transcript may come before; the last line is ours.
     const std::size_t last = run.err.rfind('\n', run.err.size() - 2);
     EXPECT_EQ(last == std::string::npos ? run.err : run.err.substr(last + 1), failure.report) << run.err;
     if (failure.arguments.front() == "-q") {
@@ -762,7 +787,6 @@ std::string failure_name(const testing::TestParamInfo<Failure>& info)
 
 TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
 {
-    REQUIRE_UPMENDEX();
     TempFolder dir;
     ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
     write_file(dir.path("doc.idx"), UTF8_INDEX);
