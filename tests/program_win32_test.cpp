@@ -1,6 +1,6 @@
 // What only Windows has: other spellings of one path, files locked by
-// another program or marked read-only, and tavlon-makeindex starting the
-// sorter through the PATH with a command line it must quote.
+// another program or marked read-only, and tavlon-makeindex starting
+// kpsewhich through the PATH with a command line it must quote.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -166,8 +166,9 @@ TEST(WindowsProgram, KeepsAReadOnlyOutputAndReadsAReadOnlyInput)
     EXPECT_EQ(read_file(dir.path("out.idx")), OLD_OUTPUT);
 }
 
-// tavlon-makeindex with the stand-in upmendex of the test build, found on
-// the PATH in a folder of a Cyrillic name with a blank.
+// tavlon-makeindex with the stand-in kpsewhich of the test build, found on
+// the PATH in a folder of a Cyrillic name with a blank. The runs that sort
+// need ICU's DLLs beside the program or on the PATH.
 class ScopedVariable {
 public:
     ScopedVariable(const wchar_t* name, const std::string& value) : name_(name)
@@ -210,21 +211,24 @@ std::set<std::string> names_in(const std::string& folder)
     return names;
 }
 
-class SorterStart : public testing::Test {
+class FinderStart : public testing::Test {
 protected:
-    SorterStart()
+    FinderStart()
         : root_(replaced(full_path(dir_.root()), '/', '\\')),
           documents_(root_ + "\\Иван Петров\\Документы"),
           index_(documents_ + "\\глава 1.idx"),
           sorted_(documents_ + "\\глава 1.ind"),
           record_(root_ + "\\record.txt"),
+          style_(root_ + "\\Программы TeX\\стиль TeX.ist"),
           path_(L"PATH", root_ + "\\Программы TeX\\bin;C:\\windows\\system32"),
-          record_variable_(L"TAVLON_STANDIN_RECORD", record_)
+          record_variable_(L"TAVLON_STANDIN_RECORD", record_),
+          answer_variable_(L"TAVLON_STANDIN_ANSWER", style_)
     {
         std::filesystem::create_directories(std::filesystem::u8path(documents_));
         std::filesystem::create_directories(std::filesystem::u8path(root_ + "\\Программы TeX\\bin"));
-        std::filesystem::copy_file(std::filesystem::u8path(UPMENDEX_STANDIN),
-                                   std::filesystem::u8path(root_ + "\\Программы TeX\\bin\\upmendex.exe"));
+        std::filesystem::copy_file(std::filesystem::u8path(KPSEWHICH_STANDIN),
+                                   std::filesystem::u8path(root_ + "\\Программы TeX\\bin\\kpsewhich.exe"));
+        write_file(style_, "preamble \"\\\\begin{theindex}\\n\"\n");
         write_file(index_, SAMPLE + "\\indexentry{\\IeC {\\cyra }\\IeC {\\cyryo }}{2}\n");
         write_file(sorted_, OLD_OUTPUT);
         // The language comes from the document's .aux, found beside the index.
@@ -236,109 +240,105 @@ protected:
         return run_command(makeindex_command(args));
     }
 
+    // What the document's folder holds, besides the files a run may leave.
+    [[nodiscard]] std::set<std::string> documents() const
+    {
+        std::set<std::string> names = names_in(documents_);
+        names.erase("глава 1.ilg");
+        return names;
+    }
+
     TempFolder dir_;
     std::string root_;
     std::string documents_;
     std::string index_;
     std::string sorted_;
     std::string record_;
+    std::string style_;
+    const std::set<std::string> untouched_ = {"глава 1.aux", "глава 1.idx", "глава 1.ind"};
 
 private:
     ScopedVariable path_;
     ScopedVariable record_variable_;
+    ScopedVariable answer_variable_;
 };
 
-// Arguments that the command line must quote: blanks, quotes, backslashes
+// Style names that the command line must quote: blanks, quotes, backslashes
 // before a quote or at the end, an empty one, Cyrillic letters.
 const std::vector<std::string> AWKWARD_VALUES = {
     "", "два слова", "\"в кавычках\"", "a\\\\\"b",
     "конец\\", "конец\\\\ ", "\\\\сервер\\папка\\", "tab\there",
 };
 
-TEST_F(SorterStart, PassesEveryArgumentAsGivenAndRunsInTheWorkFolder)
+TEST_F(FinderStart, PassesTheStyleNameAsGivenAndLeavesNothingBehind)
 {
-    const std::string style = documents_ + "\\мой стиль.ist";
-    write_file(style, "");
-    std::vector<std::string> args;
-    std::vector<std::string> expected = {"upmendex"};
     for (const std::string& value : AWKWARD_VALUES) {
-        args.insert(args.end(), {"-p", value});
-        expected.insert(expected.end(), {"-p", value});
+        (void)run_makeindex({"-s", value, index_});  // sorting needs ICU, finding not
+        std::vector<std::string> recorded = lines_of(read_file(record_));
+        ASSERT_FALSE(recorded.empty()) << value;
+        recorded.erase(recorded.begin());  // the folder it ran in
+        EXPECT_EQ(recorded, (std::vector<std::string>{"kpsewhich", "-format=ist", value}));
+        EXPECT_EQ(documents(), untouched_) << value;
     }
-    args.insert(args.end(), {"-s", style, index_});
-    expected.insert(expected.end(), {"-s", "sort-in-ukrainian-order.ist", "-s", style, "-o", "глава 1.ind", "-t",
-                                     "глава 1.ilg", "--", "глава 1.idx"});
-
-    const RunResult run = run_makeindex(args);
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<std::string> recorded = lines_of(read_file(record_));
-    ASSERT_FALSE(recorded.empty());
-    const std::string work_folder = recorded.front();
-    recorded.erase(recorded.begin());
-    EXPECT_EQ(recorded, expected);
-    EXPECT_EQ(work_folder.rfind(documents_ + "\\.глава 1.ind.work-", 0), 0u) << work_folder;
-    EXPECT_EQ(read_file(sorted_), read_file(index_));
-    EXPECT_EQ(read_file(documents_ + "\\глава 1.ilg"), "(2 entries accepted, 0 rejected).\n");
-    EXPECT_EQ(names_in(documents_),
-              (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind", "глава 1.ilg", "мой стиль.ist"}));
 }
 
-struct SorterEnd {
-    const char* status;  // the stand-in's exit code
-    std::string report;  // what tavlon-makeindex says, before "; <the .ind> left as it was"
-};
-
-const SorterEnd SORTER_ENDS[] = {
-    {"3", "tavlon-makeindex: upmendex: failed (exit status 3)"},
-    {"0xC000013A", "tavlon-makeindex: upmendex: killed by signal 2"},  // Ctrl-C, told as on Linux
-};
-
-TEST_F(SorterStart, PassesTheSortersStatusOnAndNamesFilesInUtf8)
+// A style kpsewhich does not find, whether it says so or is stopped.
+TEST_F(FinderStart, TakesAFailedSearchForNoSuchStyle)
 {
-    for (const SorterEnd& end : SORTER_ENDS) {
-        const ScopedVariable status(L"TAVLON_STANDIN_STATUS", end.status);
-        const RunResult run = run_makeindex({index_});
+    for (const char* status : {"1", "0xC000013A"}) {
+        const ScopedVariable exit_status(L"TAVLON_STANDIN_STATUS", status);
+        const RunResult run = run_makeindex({"-s", "нет.ist", index_});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, end.report + "; " + sorted_ + " left as it was\n");
+        EXPECT_EQ(run.err, "tavlon-makeindex: нет.ist: no such style file, here or in TeX's folders; " + sorted_ +
+                               " left as it was\n");
         EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
-        EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind"}));
+        EXPECT_EQ(names_in(documents_), untouched_);
     }
+}
+
+// Sorted with TeX's style as kpsewhich found it; the escapes come back.
+TEST_F(FinderStart, SortsWithTheStyleFound)
+{
+    const RunResult run = run_makeindex({"-q", "-s", "стиль TeX", index_});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(read_file(sorted_).find("\\item \\IeC {\\CYRYA }\\IeC {\\cyrk }, 1"), std::string::npos)
+        << read_file(sorted_);
 }
 
 // A device is written where it stands, never replaced by a file.
-TEST_F(SorterStart, WritesTheLogToADeviceWhereItStands)
+TEST_F(FinderStart, WritesTheLogToADeviceWhereItStands)
 {
     const RunResult run = run_makeindex({"-t", "NUL", index_});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_file(sorted_), read_file(index_));
-    EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind"}));
+    EXPECT_NE(read_file(sorted_), OLD_OUTPUT);
+    EXPECT_EQ(names_in(documents_), untouched_);
 }
 
 // In the \\?\ form, which lifts the limit of 260 characters, only \ parts a path.
-TEST_F(SorterStart, WorksOnAPathInTheLongForm)
+TEST_F(FinderStart, WorksOnAPathInTheLongForm)
 {
     const RunResult run = run_makeindex({"\\\\?\\" + index_});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_file(sorted_), read_file(index_));
+    EXPECT_NE(read_file(sorted_), OLD_OUTPUT);
     EXPECT_EQ(names_in(documents_), (std::set<std::string>{"глава 1.aux", "глава 1.idx", "глава 1.ind", "глава 1.ilg"}));
 }
 
-TEST_F(SorterStart, LooksOnlyOnThePath)
+TEST_F(FinderStart, LooksOnlyOnThePath)
 {
     const ScopedVariable path(L"PATH", "C:\\windows\\system32");
-    const RunResult run = run_makeindex({index_});
+    const RunResult run = run_makeindex({"-s", "стиль TeX", index_});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("tavlon-makeindex: upmendex: not found on the PATH", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("tavlon-makeindex: kpsewhich: not found on the PATH", 0), 0u) << run.err;
     EXPECT_FALSE(file_exists(record_));
 }
 
-TEST_F(SorterStart, RefusesAnOutputThatIsTheIndexSpelledOtherwise)
+TEST_F(FinderStart, RefusesAnOutputThatIsTheIndexSpelledOtherwise)
 {
     const RunResult run = run_makeindex({"-o", upper_case(index_), index_});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "tavlon-makeindex: " + upper_case(index_) + ": is an input index; refusing to write over it\n");
-    EXPECT_FALSE(file_exists(record_));
+    EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
 }
 
 }  // namespace
