@@ -28,7 +28,7 @@ grep -qx 'License: MIT' /usr/share/doc/tavlon/copyright || fail "the package doe
 example=$source_dir/examples/russian-cp1251.idx
 /usr/bin/tavlon "$example" "$work/converted.idx"
 cmp "$work/converted.idx" "$source_dir/tests/data/russian-cp1251.converted.idx"
-# upmendex came as a dependency: the sorted index must be the dictionary order.
+# The sorted index must be in dictionary order, with nothing but the package and its dependencies.
 cp "$example" "$work/doc.idx"
 /usr/bin/tavlon-makeindex -q "$work/doc"
 # 32 groups: one a letter that begins an entry (Ё words are in the Е group).

@@ -252,8 +252,8 @@ IndexRun IndexJob::choose_language()
     if (!request_.language.empty()) {
         language_ = find_language(request_.language);
         if (language_ == nullptr) {
-            return run_failure(request_.language, "not a language with a Cyrillic alphabet that tavlon-makeindex knows; "
-                                                  "see its manual for the list");
+            return run_failure(request_.language,
+                               "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list");
         }
         return {};
     }

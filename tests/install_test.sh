@@ -36,9 +36,7 @@ changed=$(find "$build_dir" -newer "$WORK/before" ! -type d ! -path '*/Testing/*
 # shellcheck disable=SC2086  # the wrapper is a command with its arguments
 ${TAVLON_WRAPPER-} "$stage$prefix/bin/tavlon" "$SOURCE_DIR/examples/russian-cp1251.idx" "$WORK/converted.idx"
 cmp "$WORK/converted.idx" "$SOURCE_DIR/tests/data/russian-cp1251.converted.idx"
-if command -v upmendex >/dev/null; then
-    cp "$SOURCE_DIR/examples/russian-utf8.idx" "$WORK/doc.idx"
-    ${TAVLON_WRAPPER-} "$stage$prefix/bin/tavlon-makeindex" -q "$WORK/doc"
-    grep -q 'Аист' "$WORK/doc.ind" || fail "the installed tavlon-makeindex wrote no index"
-fi
+cp "$SOURCE_DIR/examples/russian-utf8.idx" "$WORK/doc.idx"
+${TAVLON_WRAPPER-} "$stage$prefix/bin/tavlon-makeindex" -q "$WORK/doc"
+grep -q 'Аист' "$WORK/doc.ind" || fail "the installed tavlon-makeindex wrote no index"
 echo "PASSED"

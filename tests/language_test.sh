@@ -10,7 +10,6 @@ SOURCE_DIR=$1 build=$2 language=$3 words=$4 encoding=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 
 require_cyrillic_latex
-require_programs upmendex
 case $language in
 ukrainian) ldf=ukraineb.ldf ;;
 russian) ldf=russianb.ldf ;;

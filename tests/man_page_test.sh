@@ -32,16 +32,16 @@ done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$src/main.cpp" | tr -d 
 # Each fixed part of tavlon-makeindex's messages, in the program and on its page.
 page=$(rendered "$man/tavlon-makeindex.1")
 for message in "is an input index; refusing to write over it" \
-    "not found on the PATH; it comes with TeX Live and MiKTeX (Debian and Ubuntu: sudo apt-get install texlive-binaries)" \
-    "failed (exit status " "no such style file, here or in TeX's folders" "killed by signal " \
-    "stopped by signal " " entries lost" "; see " "no .ind written" \
-    " entries lost: upmendex took only " "left as it was" "log does not say how many entries it took" \
-    "named both as the index and as its log; refusing to write both to one file" \
+    "no such style file, here or in TeX's folders" "not found on the PATH, to find the style " \
+    "; it comes with TeX Live and MiKTeX" "stopped by signal " " entries lost" "; see " "no .ind written" \
+    "left as it was" "named both as the index and as its log; refusing to write both to one file" \
     "holds bytes that are not UTF-8, and " "names no 8-bit Cyrillic input encoding to read them by" \
+    "no document's log names an 8-bit Cyrillic input encoding to read them by" \
+    "needs the document's LaTeX log, and an index from standard input has none" \
     "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
     "as splitidx writes them " "without its split option; sort them with: splitindex -m tavlon-makeindex " \
-    "unknown option (usage: " "not supported: " "a value must follow"; do
-    grep -qF -- "$message" "$src/makeindex_main.cpp" "$src/makeindex_run.h" "$src/makeindex_run.cpp" || fail "tavlon-makeindex no longer says $message"
+    "unknown option (usage: " "cannot be combined with -a: each chooses the order" "a value must follow"; do
+    grep -qF -- "$message" "$src"/makeindex_*.cpp || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
 done
 

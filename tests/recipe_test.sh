@@ -24,8 +24,6 @@ require_programs "${command[0]}"
 if [[ $recipe == low-level ]]; then
     require_programs makeindex localedef
     require_russian_locale_source
-else
-    require_programs upmendex
 fi
 examples=$SOURCE_DIR/examples
 

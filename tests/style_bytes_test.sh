@@ -9,7 +9,6 @@ SOURCE_DIR=$1 build=$2
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 
 require_cyrillic_latex
-require_programs upmendex
 make_work_folder
 mkdir "$WORK/book"
 cd "$WORK/book"

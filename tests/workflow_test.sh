@@ -24,7 +24,7 @@ set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 DEBIAN_PACKAGE_OF+=([xelatex]=texlive-xetex [lualatex]=texlive-luatex [splitindex]=texlive-latex-extra
-    [repstopdf]=texlive-font-utils [gs]=ghostscript [fc-list]=fontconfig [upmendex]=texlive-binaries
+    [repstopdf]=texlive-font-utils [gs]=ghostscript [fc-list]=fontconfig
     [pdftotext]=poppler-utils)
 examples=$SOURCE_DIR/examples
 name=книга
@@ -122,7 +122,7 @@ else
     require_programs "$engine" pdftotext fc-list
     [[ -n $(fc-list 'DejaVu Serif' file) ]] || lacking "the DejaVu fonts (package fonts-dejavu-core)"
 fi
-require_programs upmendex kpsewhich "${command[0]}"
+require_programs kpsewhich "${command[0]}"
 [[ $workflow == splitidx-splitindex ]] && require_programs splitindex
 [[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
 needed=()

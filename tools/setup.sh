@@ -7,8 +7,11 @@ set -eu
 purpose=${1:-build}
 
 build="cmake g++ make libicu-dev"
+# The demo sets plain makeindex beside tavlon-makeindex, which needs no TeX.
 demo="$build texlive-binaries"
-# LaTeX with Cyrillic fonts, latexmk and the PDF reader for the recipes;
+# makeindex and upmendex (texlive-binaries) as the tests' oracles, and
+# kpsewhich for TeX's styles; LaTeX with Cyrillic fonts, latexmk and the PDF
+# reader for the recipes;
 # imakeidx, splitidx, the index package, XeLaTeX and LuaLaTeX with DejaVu
 # fonts, and repstopdf for .eps figures, for the workflows' recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
