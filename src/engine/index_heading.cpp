@@ -10,11 +10,11 @@ constexpr std::string_view DEFAULT_ORDER = "SNLGCJKHDT";
 constexpr std::string_view MISSING_ORDER = "SNLJKHCGDT";  // where upmendex puts the classes left out
 
 // UCharCategory
-constexpr int LETTER_MODIFIER = 4;
-constexpr int LETTER_OTHER = 5;
-constexpr int LETTER_UPPERCASE = 1;
-constexpr int NUMBER_DECIMAL = 9;
-constexpr int NUMBER_OTHER = 11;
+constexpr std::int8_t LETTER_MODIFIER = 4;
+constexpr std::int8_t LETTER_OTHER = 5;
+constexpr std::int8_t LETTER_UPPERCASE = 1;
+constexpr std::int8_t NUMBER_DECIMAL = 9;
+constexpr std::int8_t NUMBER_OTHER = 11;
 constexpr int SCRIPT_KATAKANA_OR_HIRAGANA = 54;
 
 KeyClass script_class(int script)
@@ -120,7 +120,7 @@ Headings::First Headings::classify(char32_t c) const
 {
     const icu::Api& api = collation_.api();
     const auto code = static_cast<int32_t>(c);
-    const int type = api.u_charType(code);
+    const std::int8_t type = api.u_charType(code);
     First first;
     if (c == 0 || (type >= NUMBER_DECIMAL && type <= NUMBER_OTHER)) {
         first.key_class = c == 0 ? KeyClass::symbols : KeyClass::numbers;
