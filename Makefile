@@ -32,7 +32,9 @@ demo:
 	@tools/demo.sh $(BUILD)
 
 # Throughput in memory, whole-process timings against copying the file, then
-# tavlon-makeindex against the sorter alone and the makeindex ways.
+# tavlon-makeindex against the sorter alone and the makeindex ways, then at
+# 5,000 to 200,000 distinct keys beside makeindex (see the script for its
+# variables: upmendex runs up to 60,000 keys unless asked).
 bench: all
 	@test -x $(BUILD)/bench/transcoder_bench || { echo "make bench: install the Debian packages libbenchmark-dev and libgtest-dev, then run make bench again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
