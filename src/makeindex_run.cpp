@@ -117,21 +117,6 @@ IndexRun scan_inputs(const std::vector<std::string>& indexes, const std::string&
     return {};
 }
 
-// The keyword the styles set, the last one winning, as in the sorter.
-std::string entry_keyword(const std::vector<std::string>& local_styles)
-{
-    std::string keyword = DEFAULT_KEYWORD;
-    for (const std::string& style : local_styles) {
-        std::string text;
-        if (!style.empty() && read_small_file(style, text) == 0) {
-            if (std::string set = style_keyword(text); !set.empty()) {
-                keyword = set;
-            }
-        }
-    }
-    return keyword;
-}
-
 // Converts the user's file from into a new work file to. A failure names
 // from when reading fails, and the output it is all for when writing does.
 IndexRun convert_to_work_file(Conversion conversion, const std::string& from, const std::string& to,
@@ -334,7 +319,9 @@ private:
     IndexRun check_outputs();
     IndexRun choose_language();
     IndexRun scan();
+    [[nodiscard]] std::string entry_keyword();
     IndexRun choose_form();
+    IndexRun make_work_folder();
     IndexRun prepare_work_folder();
     IndexRun pass_style(std::size_t i, std::set<std::string>& taken);
     IndexRun index_to_sorter(const std::string& index, const std::string& to, std::set<std::string>& taken);
@@ -411,9 +398,9 @@ std::string IndexJob::kept() const
 IndexRun IndexJob::steps()
 {
     using Step = IndexRun (IndexJob::*)();
-    for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::scan,
-                            &IndexJob::choose_form, &IndexJob::prepare_work_folder, &IndexJob::sort,
-                            &IndexJob::put_in_place}) {
+    for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::make_work_folder,
+                            &IndexJob::scan, &IndexJob::choose_form, &IndexJob::prepare_work_folder,
+                            &IndexJob::sort, &IndexJob::put_in_place}) {
         if (const int signal = stop_requested(); signal != 0) {
             return stopped(signal, kept());
         }
@@ -485,7 +472,25 @@ IndexRun IndexJob::choose_language()
 
 IndexRun IndexJob::scan()
 {
-    return scan_inputs(indexes_, entry_keyword(local_styles_), scanned_);
+    return scan_inputs(indexes_, entry_keyword(), scanned_);
+}
+
+// The keyword the styles set, the last one winning, as in the sorter; TeX's
+// styles too (gglo.ist sets \glossaryentry). A style that cannot be read is
+// the sorter's to report.
+std::string IndexJob::entry_keyword()
+{
+    std::string keyword = DEFAULT_KEYWORD;
+    for (std::size_t i = 0; i < request_.style_files.size(); ++i) {
+        std::string text;
+        if (read_style(i, text).failed) {
+            continue;
+        }
+        if (std::string set = style_keyword(text); !set.empty()) {
+            keyword = set;
+        }
+    }
+    return keyword;
 }
 
 // Bytes from 80 up are UTF-8, unless the document's LaTeX log names the
@@ -520,11 +525,9 @@ IndexRun IndexJob::choose_form()
     return fail(scanned_.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 
-// The style, the indexes in UTF-8 under their own names, so that the
-// sorter's messages and log speak of the user's files, and the sorter's
-// command line to run there. The folder lies beside the first output that
-// is a file, or else beside the index.
-IndexRun IndexJob::prepare_work_folder()
+// The folder lies beside the first output that is a file, or else beside
+// the index.
+IndexRun IndexJob::make_work_folder()
 {
     const bool beside_output = !output_target_.in_place;
     const bool beside_log = !beside_output && !log_target_.in_place;
@@ -535,6 +538,14 @@ IndexRun IndexJob::prepare_work_folder()
     }
     folder_ = made.path;
     litter_.set_folder(folder_);
+    return {};
+}
+
+// The style, the indexes in UTF-8 under their own names, so that the
+// sorter's messages and log speak of the user's files, and the sorter's
+// command line to run there.
+IndexRun IndexJob::prepare_work_folder()
+{
     std::set<std::string> taken;
     const std::string style_name = work_name("sort-in-" + std::string(language_->name) + "-order.ist", taken);
     if (IndexRun run = write_work_file(work_path(style_name), order_style(*language_), output_); run.failed) {
@@ -754,6 +765,7 @@ IndexRun IndexJob::read_style(std::size_t i, std::string& text)
         const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, folder_, found);
         std::string answer;
         (void)read_small_file(found, answer);
+        (void)remove_file(found);  // the name is free for an index of that name
         if (finder.status == ProgramStatus::not_found) {
             return fail(STYLE_FINDER, "not found on the PATH, to find the style " + given +
                                           "; it comes with TeX Live and MiKTeX");

@@ -214,6 +214,14 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_NE(ind.find("\\subitem иглы, 2"), std::string::npos) << ind;
          EXPECT_NE(ind.find("\\item a>b, 3"), std::string::npos) << ind;
      }},
+    {"TeX's style that names another keyword, as gglo.ist does for a glossary",
+     {"-q", "-s", "gglo.ist", "-o", "doc.gls", "doc.glo"},
+     [](const TempFolder& d) { write_file(d.path("doc.glo"), "\\glossaryentry{ёж>иглы}{2}\n\\glossaryentry{ёж}{1}\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         const std::string gls = read_file(d.path("doc.gls"));
+         EXPECT_NE(gls.find("\\item ёж\\pfill 1"), std::string::npos) << gls;
+         EXPECT_NE(gls.find("\\subitem иглы\\pfill 2"), std::string::npos) << gls;
+     }},
     {"Ukrainian letters in escapes sort among the letters and come back as they were",
      {"-q", "doc"},
      [](const TempFolder& d) {
