@@ -29,6 +29,13 @@ AVOIDED=(
     # One page of an item under textbf, textit or none, all at once:
     # upmendex warns of no conflict, and orders them otherwise.
     several-encaps-one-page
+    # textit 41-46 then a plain 47: upmendex writes \textit{41--47}, the
+    # plain page's lack of an encap lost.
+    neighbours-under-other-encap
+    # Pages that read both as roman numbers and as letters (c, C, D):
+    # upmendex reads them as one or the other by the page read before,
+    # so that C, D, E and A, C order apart; here they are roman, always.
+    roman-letter-pages
 )
 # Never generated at all: canonically equivalent keys (é and e with U+0301),
 # which upmendex merges in silence, and characters of scripts it does not
@@ -37,17 +44,6 @@ AVOIDED=(
 # item_12 or item_x2 apart from item_2 where upmendex would show it: it
 # writes item_2 in place of item_12, and of item_x2 where the parent has
 # pages.
-#
-# Seen to differ between makeindex and upmendex too, and generated here
-# until it is settled which is right (--avoid NAME leaves each out):
-#   neighbours-under-other-encap: textit 41-46 then a plain 47: upmendex
-#     writes \textit{41--47}, makeindex \textit{41--46}, 47.
-#   neighbours-under-one-encap: textbf 32 and 33: upmendex writes
-#     \textbf{32}, \textbf{33}, makeindex \textbf{32, 33}.
-#   mixed-kind-pages: XIV, 40 and A of one item: upmendex orders them by
-#     page_precedence (40, XIV, A), makeindex XIV, 40, A.
-#   roman-letter-pages: pages c, C and D: upmendex reads letters, makeindex
-#     roman numbers.
 avoid=()
 for name in "${AVOIDED[@]}"; do
     avoid+=(--avoid "$name")
