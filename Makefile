@@ -32,7 +32,9 @@ demo:
 	@tools/demo.sh $(BUILD)
 
 # Throughput in memory, whole-process timings against copying the file, then
-# tavlon-makeindex against the sorter alone and the makeindex ways.
+# tavlon-makeindex against the sorter alone and the makeindex ways, then at
+# 5,000 to 200,000 distinct keys beside makeindex (see the script for its
+# variables: upmendex runs up to 60,000 keys unless asked).
 bench: all
 	@test -x $(BUILD)/bench/transcoder_bench || { echo "make bench: install the Debian packages libbenchmark-dev and libgtest-dev, then run make bench again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
@@ -82,16 +84,23 @@ clean: clean-variants
 clean-variants:
 	rm -rf build-tidy build-tidy-windows build-fuzz build-sanitize $(WINDOWS_BUILD)
 
-# libFuzzer with clang; new inputs go to build-fuzz/corpus, findings to build-fuzz/.
+# libFuzzer with clang, FUZZ_SECONDS in all, shared by the targets; new
+# inputs go to build-fuzz/<target>-corpus, findings to build-fuzz/.
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g
+# target:saved corpus:options of its own
+FUZZERS = transcoder_fuzzer:fuzz/corpus:-dict=fuzz/escapes.dict \
+    index_reader_fuzzer:fuzz/index_reader_corpus: page_list_fuzzer:fuzz/page_list_corpus:
 fuzz:
 	$(call need,clang++,clang)
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTAVLON_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
-	cmake --build build-fuzz --parallel $(JOBS) --target transcoder_fuzzer
-	mkdir -p build-fuzz/corpus
-	build-fuzz/fuzz/transcoder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	    -dict=fuzz/escapes.dict -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus
+	cmake --build build-fuzz --parallel $(JOBS) --target $(foreach f,$(FUZZERS),$(word 1,$(subst :, ,$(f))))
+	@set -e; for fuzzer in $(FUZZERS); do \
+	    target=$${fuzzer%%:*}; rest=$${fuzzer#*:}; saved=$${rest%%:*}; own=$${rest#*:}; \
+	    echo "== $$target"; mkdir -p build-fuzz/$$target-corpus; \
+	    build-fuzz/fuzz/$$target -max_total_time=$$(( $(FUZZ_SECONDS) / $(words $(FUZZERS)) )) -print_final_stats=1 \
+	        $$own -artifact_prefix=build-fuzz/ build-fuzz/$$target-corpus $$saved; \
+	done
 
 # The suite built as 32-bit x86, run by the kernel itself, and as big-endian
 # s390x, run under qemu-user;

@@ -9,7 +9,14 @@
 # document, whose words show what each way gets right (Ё words, capitals).
 # Rounds alternate the contenders; the figures are medians.
 #
-# Usage: bench/makeindex_compare.sh [BUILD_DIR] [ENTRIES] [ROUNDS]   (BENCH_DIR: where the files go)
+# Then, on indexes of SIZES distinct keys (5000 60000 200000), the time and
+# peak memory of tavlon-makeindex beside makeindex, which reads the same
+# index in Windows-1251, and upmendex; upmendex's time grows with the square
+# of the keys, so it runs at the sizes up to UPMENDEX_UP_TO keys (60000)
+# only: UPMENDEX_UP_TO=200000 runs it at every size, for minutes.
+#
+# Usage: bench/makeindex_compare.sh [BUILD_DIR] [ENTRIES] [ROUNDS]   (BENCH_DIR: where the files go;
+#        SIZES, SIZE_ROUNDS (3) and UPMENDEX_UP_TO for the table of sizes)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -174,5 +181,62 @@ printf '  %-45s %s\n' "upmendex alone:" "$(/usr/bin/time -f %M upmendex -q -s ru
 printf '  %-45s %s\n' "tavlon-makeindex with the upmendex it runs:" "$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o m.ind -t m.ilg generated 2>&1)"
 PATH=$work/stand-in:$PATH "$tavlon_makeindex" -q -o m.ind -t m.ilg generated
 printf '  %-45s %s\n' "tavlon-makeindex itself:" "$(cat own.kib)"
+echo
+
+# An index of N distinct Russian keys, one to three pages each, as LaTeX
+# writes them in UTF-8; keys are syllables spelling a number, so none repeats.
+distinct_keys() {
+  awk -v n="$1" 'BEGIN {
+    split("ба ве гри до жу за ки ло му ны по ре си ту фа хе цо че ша щу эр юл я ё", syllable, " ")
+    for (i = 1; i <= n; i++) {
+      k = (i * 7919) % 1000003; key = ""
+      do { key = key syllable[k % 24 + 1]; k = int(k / 24) } while (k > 0)
+      if (i % 5 == 0) key = key "@\\textbf{" key "}"
+      pages = 1 + i % 3
+      for (p = 0; p < pages; p++) printf "\\indexentry{%s}{%d}\n", key, 1 + (i * 31 + p * 97) % 900
+    }
+  }'
+}
+
+# sized NAME N [RUNNER...]: sorts N.idx (UTF-8) or N-cp1251.idx into N-NAME.ind.
+sized() {
+  local name=$1 keys=$2
+  shift 2
+  local out=(-o "$keys-$name.ind" -t "$keys-$name.ilg")
+  case $name in
+    tavlon-makeindex) "$@" "$tavlon_makeindex" -q "${out[@]}" "$keys" ;;
+    makeindex) "$@" makeindex -q "${out[@]}" "$keys-cp1251.idx" ;;
+    upmendex) "$@" upmendex -q -s russian.ist "${out[@]}" "$keys.idx" ;;
+  esac
+}
+
+size_rounds=${SIZE_ROUNDS:-3}
+upmendex_up_to=${UPMENDEX_UP_TO:-60000}
+echo "distinct keys: median elapsed seconds of $size_rounds alternating rounds, and peak memory (maximum resident set, KiB, GNU time)"
+printf '| %-8s | %-26s | %-26s | %-26s |\n' keys "tavlon-makeindex (UTF-8)" "makeindex (Windows-1251)" "upmendex (UTF-8)"
+printf '|%s|%s|%s|%s|\n' ---------- ---------------------------- ---------------------------- ----------------------------
+for keys in ${SIZES:-5000 60000 200000}; do
+  distinct_keys "$keys" >"$keys.idx"
+  iconv -f UTF-8 -t CP1251 "$keys.idx" >"$keys-cp1251.idx"
+  contenders=(tavlon-makeindex makeindex)
+  ((keys > upmendex_up_to)) || contenders+=(upmendex)
+  rm -f "$keys"-*.times
+  for ((round = 0; round < size_rounds; round++)); do
+    for name in "${contenders[@]}"; do
+      { time sized "$name" "$keys" 2>&3; } 3>&2 2>>"$keys-$name.times"
+    done
+  done
+  cells=()
+  for name in tavlon-makeindex makeindex upmendex; do
+    if [[ -f $keys-$name.times ]]; then
+      # tavlon-makeindex's figure is that of the larger of it and the upmendex it runs.
+      kib=$(sized "$name" "$keys" /usr/bin/time -f %M 2>&1 | tail -n 1)
+      cells+=("$(seconds "$keys-$name") s, $kib KiB")
+    else
+      cells+=("not run (UPMENDEX_UP_TO=$upmendex_up_to)")
+    fi
+  done
+  printf '| %-8s | %-26s | %-26s | %-26s |\n' "$keys" "${cells[@]}"
+done
 
 [[ $met == met ]]

@@ -43,6 +43,10 @@ std::string with_small_first_letter(std::string word)
     return word;
 }
 
+// Thai words first, as ICU's Thai order has them; the others as upmendex's
+// default.
+constexpr char THAI_FIRST[] = "SNTLGCJKHD";
+
 // makeindex's defaults in the language's order, Cyrillic first, with its
 // headings; or in the order -g or -T names, with makeindex's headings.
 engine::Style base_style(const Language& language, const std::string& order)
@@ -50,6 +54,7 @@ engine::Style base_style(const Language& language, const std::string& order)
     engine::Style style;
     if (!order.empty()) {
         style.icu_locale = order;
+        style.character_order = order == THAI_ORDER ? THAI_FIRST : "";
         return style;
     }
     style.icu_locale = language.icu_locale;

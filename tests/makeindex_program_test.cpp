@@ -196,6 +196,14 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_NE(ind.find("\\subitem иглы, 2"), std::string::npos) << ind;
          EXPECT_NE(ind.find("\\item a>b, 3"), std::string::npos) << ind;
      }},
+    {"TeX's style that names another keyword, as gglo.ist does for a glossary",
+     {"-q", "-s", "gglo.ist", "-o", "doc.gls", "doc.glo"},
+     [](const TempFolder& d) { write_file(d.path("doc.glo"), "\\glossaryentry{ёж>иглы}{2}\n\\glossaryentry{ёж}{1}\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         const std::string gls = read_file(d.path("doc.gls"));
+         EXPECT_NE(gls.find("\\item ёж\\pfill 1"), std::string::npos) << gls;
+         EXPECT_NE(gls.find("\\subitem иглы\\pfill 2"), std::string::npos) << gls;
+     }},
     {"Ukrainian letters in escapes sort among the letters and come back as they were",
      {"-q", "doc"},
      [](const TempFolder& d) {
@@ -345,7 +353,8 @@ const PlaceCase PLACE_CASES[] = {
          ASSERT_EQ(::chmod(d.path("bin/kpsewhich").c_str(), 0755), 0);
      },
      [](const TempFolder& d, const RunResult&) {
-         EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), UTF8_ORDER);
+         const std::string ind = read_file(d.path("doc.ind"));
+         EXPECT_NE(ind.find("\\item белка\\pfill 1"), std::string::npos) << ind;
          EXPECT_EQ(listing(d.root()), (Names{"bin", "doc.idx", "doc.ilg", "doc.ind", "ran-from-bin"}));
      }},
     // As makeindex -i: alone, to standard output with the transcript on
@@ -444,6 +453,37 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
         EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), language.order);
         EXPECT_EQ(run.err.substr(0, language.note.size()), language.note);
         EXPECT_EQ(run.err.find("tavlon-makeindex:", language.note.size()), std::string::npos) << run.err;
+    }
+}
+
+// -g and -T: ICU's German phonebook order (ü as ue) and Thai order (Thai
+// first), each checked against ICU's own; the document's language then
+// does not matter, and nothing is said of it.
+TEST(Makeindex, SortsInTheOrderThatGAndTName)
+{
+    const struct {
+        Names arguments;
+        std::string words;
+        std::string order;
+    } cases[] = {
+        {{"-g", "doc"}, "Mufti Muller Müller", "Müller Mufti Muller"},
+        {{"doc"}, "Müller Muller Mufti", "Mufti Muller Müller"},
+        {{"-T", "doc"}, "kai арбуз ขา Zebra ไก่", "ไก่ ขา kai Zebra арбуз"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.words);
+        TempFolder dir;
+        std::string index;
+        std::istringstream words(c.words);
+        for (std::string word; words >> word;) {
+            index += "\\indexentry{" + word + "}{1}\n";
+        }
+        write_file(dir.path("doc.idx"), index);
+        write_file(dir.path("doc.aux"), "\\babel@aux{russian}{}\n");
+        const RunResult run = run_makeindex_in(dir, c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), c.order);
+        EXPECT_EQ(run.err.find("tavlon-makeindex:"), std::string::npos) << run.err;
     }
 }
 
@@ -626,8 +666,11 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: kpsewhich: not found on the PATH, to find the style gind.ist; it comes with TeX Live and "
      "MiKTeX\n",
      UTF8_INDEX, nullptr, "EMPTY"},
-    {"ICU refuses a style's rules", {"-s", "rules.ist", "doc"}, "", UTF8_INDEX, refused_rules},
-    {"ICU refuses a style's rules where there was no .ind", {"-s", "rules.ist", "doc"}, "", UTF8_INDEX,
+    {"ICU refuses a style's rules", {"-s", "rules.ist", "doc"},
+     "tavlon-makeindex: the collation rules are not ICU's: U_INVALID_FORMAT_ERROR; doc.ind left as it was\n",
+     UTF8_INDEX, refused_rules},
+    {"ICU refuses a style's rules where there was no .ind", {"-q", "-s", "rules.ist", "doc"},
+     "tavlon-makeindex: the collation rules are not ICU's: U_INVALID_FORMAT_ERROR; no .ind written\n", UTF8_INDEX,
      refused_rules, "", false, {}, "", false},
     {"an index and a log that are one file", {"-o", "same", "-t", "./same", "doc"},
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
@@ -652,9 +695,9 @@ const Failure FAILURES[] = {
      false, while_log_is_read(SIGINT)},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      [] {
-         std::string index;
-         for (int i = 0; i < 200; ++i) {
-             index += UTF8_INDEX;
+         std::string index;  // distinct entries, as repeats are merged
+         for (int i = 0; i < 1000; ++i) {
+             index += "\\indexentry{слово " + std::to_string(i) + "}{1}\n";
          }
          return index;
      }(),

@@ -10,6 +10,7 @@
 
 // The same tag as ICU's own, so that the linked backend needs no casts.
 struct UCollator;
+struct UNormalizer2;
 
 namespace tavlon::engine::icu {
 
@@ -88,6 +89,9 @@ struct Api {
                             const char* locale, int* status);
     int (*uscript_getScript)(int32_t c, int* status);
     const char* (*u_errorName)(int status);
+    const UNormalizer2* (*unorm2_getNFDInstance)(int* status);
+    int32_t (*unorm2_normalize)(const UNormalizer2* normalizer, const char16_t* text, int32_t length, char16_t* out,
+                                int32_t capacity, int* status);
 };
 
 struct Loading {

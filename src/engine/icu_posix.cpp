@@ -4,6 +4,7 @@
 #include "engine/icu_api.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
@@ -74,6 +75,13 @@ constexpr Api LINKED = {
         return static_cast<int>(with_status(status, [&](UErrorCode* code) { return ::uscript_getScript(c, code); }));
     },
     [](int status) { return ::u_errorName(static_cast<UErrorCode>(status)); },
+    [](int* status) { return with_status(status, [&](UErrorCode* code) { return ::unorm2_getNFDInstance(code); }); },
+    [](const UNormalizer2* normalizer, const char16_t* text, int32_t length, char16_t* out, int32_t capacity,
+       int* status) {
+        return with_status(status, [&](UErrorCode* code) {
+            return ::unorm2_normalize(normalizer, text, length, out, capacity, code);
+        });
+    },
 };
 
 }  // namespace

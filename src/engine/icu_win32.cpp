@@ -48,6 +48,8 @@ std::string fill(HMODULE common, HMODULE collation, Api& api)
         {find(common, "u_strToUpper", api.u_strToUpper), "u_strToUpper"},
         {find(common, "uscript_getScript", api.uscript_getScript), "uscript_getScript"},
         {find(common, "u_errorName", api.u_errorName), "u_errorName"},
+        {find(common, "unorm2_getNFDInstance", api.unorm2_getNFDInstance), "unorm2_getNFDInstance"},
+        {find(common, "unorm2_normalize", api.unorm2_normalize), "unorm2_normalize"},
     };
     for (const Need& need : needs) {
         if (!need.found) {

@@ -42,7 +42,7 @@ struct EngineRun {
     std::size_t entries = 0;               // accepted
     std::vector<RejectedLine> rejected;    // in input order
     std::vector<PageWarning> warnings;
-    std::vector<std::string> style_problems;  // "file:line: why"
+    std::vector<std::string> style_problems;  // "file:line: why"; a sorting setting left out, by its name
 };
 
 [[nodiscard]] EngineRun run_engine(const EngineInput& input);

@@ -170,7 +170,7 @@ struct Run {
 
 class Builder {
 public:
-    Builder(const Style& style, PageListOptions options) : style_(style), options_(options) {}
+    explicit Builder(PageListOptions options) : options_(options) {}
 
     void take(const Ref& ref)
     {
@@ -283,7 +283,6 @@ private:
         list_.pieces.push_back({form, run.first->ref->page, run.last->ref->page, pages, run.first->ref->encap});
     }
 
-    const Style& style_;
     PageListOptions options_;
     PageList list_;
     std::optional<Run> run_;
@@ -295,7 +294,7 @@ private:
 PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, PageListOptions options)
 {
     const std::vector<Ref> sorted = sorted_refs(refs, style);
-    Builder builder(style, options);
+    Builder builder(options);
     for (const Ref& ref : sorted) {
         builder.take(ref);
     }

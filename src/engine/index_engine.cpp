@@ -1,0 +1,103 @@
+#include "engine/index_engine.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/collation.h"
+#include "engine/index_sort.h"
+#include "engine/index_writer.h"
+
+namespace tavlon::engine {
+
+namespace {
+
+std::string located(const std::string& file, std::size_t line, const std::string& why)
+{
+    return file + ":" + std::to_string(line) + ": " + why;
+}
+
+// The styles laid over the base in order, each one's problems told in the
+// transcript under the line that names it.
+Style read_styles(const EngineInput& input, EngineRun& run)
+{
+    Style style = input.base;
+    for (const SourceText& source : input.styles) {
+        const StyleResult result = read_style(source.text, style);
+        run.ilg += "Scanning style file " + source.file + "... done (" + std::to_string(result.applied) +
+                   " attributes redefined, " + std::to_string(result.problems.size()) + " ignored).\n";
+        for (const StyleProblem& problem : result.problems) {
+            run.style_problems.push_back(located(source.file, problem.line, problem.why));
+            run.ilg += run.style_problems.back() + "\n";
+        }
+    }
+    return style;
+}
+
+// The order the style asks for, or null with run.problem saying why not.
+// A sorting setting that cannot be honoured is left out, as upmendex warns
+// of it and goes on; rules that ICU refuses stop the run, as they stop it.
+std::unique_ptr<Collation> open_collation(const Style& style, EngineRun& run)
+{
+    const CollationChoice choice = collation_of(style);
+    if (!choice.problem.empty()) {
+        run.style_problems.push_back(choice.problem);
+        run.ilg += choice.problem + "\n";
+    }
+    CollationOpening opening = Collation::open(choice.settings);
+    if (opening.collation == nullptr) {
+        run.problem = std::move(opening.problem);
+    }
+    return std::move(opening.collation);
+}
+
+std::vector<IndexEntry> read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
+{
+    std::vector<IndexEntry> entries;
+    for (const SourceText& source : input.indexes) {
+        IndexReading reading = read_index(source.text, source.file, style, {input.options.compress_blanks});
+        run.ilg += "Scanning input file " + source.file + "... done (" + std::to_string(reading.entries.size()) +
+                   " entries accepted, " + std::to_string(reading.rejected.size()) + " rejected).\n";
+        for (RejectedLine& rejected : reading.rejected) {
+            run.ilg += rejected.message() + "\n";
+            run.rejected.push_back(std::move(rejected));
+        }
+        run.entries += reading.entries.size();
+        entries.insert(entries.end(), std::make_move_iterator(reading.entries.begin()),
+                       std::make_move_iterator(reading.entries.end()));
+    }
+    return entries;
+}
+
+void write_output(const SortedIndex& index, const Style& style, const EngineInput& input, EngineRun& run)
+{
+    run.ind = write_index(index, style, input.options.start_page);
+    run.warnings = index.warnings;
+    run.ilg += "Generating output file " + input.output_name + "... done (" + std::to_string(count_lines(run.ind)) +
+               " lines written, " + std::to_string(run.warnings.size()) + " warnings).\n";
+    for (const PageWarning& warning : run.warnings) {
+        run.ilg += located(warning.file, warning.line, warning.why) + "\n";
+    }
+    run.ilg += "Output written in " + input.output_name + ".\n";
+    run.ilg += "Transcript written in " + input.log_name + ".\n";
+}
+
+}  // namespace
+
+EngineRun run_engine(const EngineInput& input)
+{
+    EngineRun run;
+    run.ilg = "This is tavlon-makeindex.\n";
+    const Style style = read_styles(input, run);
+    const std::unique_ptr<Collation> collation = open_collation(style, run);
+    if (collation == nullptr) {
+        run.ilg += run.problem + "\n";
+        return run;
+    }
+    const std::vector<IndexEntry> entries = read_indexes(input, style, run);
+    run.ilg += "Sorting entries... done.\n";
+    const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges};
+    write_output(sort_index(entries, style, *collation, sorting), style, input, run);
+    return run;
+}
+
+}  // namespace tavlon::engine

@@ -1,0 +1,170 @@
+#include "engine/index_heading.h"
+
+#include <algorithm>
+
+namespace tavlon::engine {
+namespace {
+
+constexpr std::string_view CLASS_LETTERS = "SNCLGJKHDT";  // in KeyClass's order
+constexpr std::string_view DEFAULT_ORDER = "SNLGCJKHDT";
+constexpr std::string_view MISSING_ORDER = "SNLJKHCGDT";  // where upmendex puts the classes left out
+
+// UCharCategory
+constexpr std::int8_t LETTER_MODIFIER = 4;
+constexpr std::int8_t LETTER_OTHER = 5;
+constexpr std::int8_t LETTER_UPPERCASE = 1;
+constexpr std::int8_t NUMBER_DECIMAL = 9;
+constexpr std::int8_t NUMBER_OTHER = 11;
+constexpr int SCRIPT_KATAKANA_OR_HIRAGANA = 54;
+
+KeyClass script_class(int script)
+{
+    switch (script) {
+    case icu::SCRIPT_CYRILLIC: return KeyClass::cyrillic;
+    case icu::SCRIPT_LATIN: return KeyClass::latin;
+    case icu::SCRIPT_GREEK: return KeyClass::greek;
+    case icu::SCRIPT_HIRAGANA:
+    case icu::SCRIPT_KATAKANA:
+    case SCRIPT_KATAKANA_OR_HIRAGANA: return KeyClass::japanese;
+    case icu::SCRIPT_HANGUL: return KeyClass::korean;
+    case icu::SCRIPT_HAN: return KeyClass::han;
+    case icu::SCRIPT_DEVANAGARI: return KeyClass::devanagari;
+    case icu::SCRIPT_THAI: return KeyClass::thai;
+    case icu::SCRIPT_ARABIC: return KeyClass::arabic;
+    case icu::SCRIPT_HEBREW: return KeyClass::hebrew;
+    case icu::SCRIPT_COMMON:
+    case icu::SCRIPT_COMMON + 1: return KeyClass::symbols;  // letters of no script, as µ
+    default: return KeyClass::other;
+    }
+}
+
+std::string utf8_of(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        append_utf8(c, out);
+    }
+    return out;
+}
+
+// Japanese groups go by the katakana, Korean ones by the initial consonant.
+std::string east_asian_heading(KeyClass key_class, char32_t c)
+{
+    std::string out;
+    if (key_class == KeyClass::han) {
+        return "漢字";
+    }
+    if (key_class == KeyClass::japanese && c >= 0x3041 && c <= 0x3096) {
+        c += 0x60;
+    }
+    if (key_class == KeyClass::korean && c >= 0xAC00 && c <= 0xD7A3) {
+        static constexpr char16_t INITIALS[] = u"ㄱㄲㄴㄷㄸㄹㅁㅂㅃㅅㅆㅇㅈㅉㅊㅋㅌㅍㅎ";
+        c = INITIALS[(c - 0xAC00) / 588];
+    }
+    append_utf8(c, out);
+    return out;
+}
+
+}  // namespace
+
+ClassOrder class_order(std::string_view character_order)
+{
+    ClassOrder order;
+    std::string letters;
+    for (const char letter : character_order) {
+        if (CLASS_LETTERS.find(letter) == std::string_view::npos) {
+            order.problem = std::string("character_order has no class '") + letter + "'";
+        } else if (letters.find(letter) == std::string::npos) {
+            letters += letter;
+        }
+    }
+    if (letters.empty()) {
+        letters = DEFAULT_ORDER;
+    }
+    for (const char letter : MISSING_ORDER) {
+        if (letters.find(letter) == std::string::npos) {
+            letters += letter;
+        }
+    }
+    for (std::size_t rank = 0; rank < letters.size(); ++rank) {
+        order.rank[CLASS_LETTERS.find(letters[rank])] = static_cast<std::uint8_t>(rank);
+    }
+    for (const KeyClass last : {KeyClass::arabic, KeyClass::hebrew, KeyClass::other}) {
+        order.rank[static_cast<std::size_t>(last)] = static_cast<std::uint8_t>(last);
+    }
+    return order;
+}
+
+const Headings::First& Headings::of(std::string_view key)
+{
+    const char32_t c = first_code_point(key).first;
+    auto found = seen_.find(c);
+    if (found == seen_.end()) {
+        found = seen_.emplace(c, classify(c)).first;
+    }
+    return found->second;
+}
+
+std::string Headings::primary(std::u16string_view text) const
+{
+    std::string key;
+    collation_.append_sort_key(utf8_of(text), key);
+    return key.substr(0, key.find('\x01'));
+}
+
+Headings::First Headings::classify(char32_t c) const
+{
+    const icu::Api& api = collation_.api();
+    const auto code = static_cast<int32_t>(c);
+    const std::int8_t type = api.u_charType(code);
+    First first;
+    if (c == 0 || (type >= NUMBER_DECIMAL && type <= NUMBER_OTHER)) {
+        first.key_class = c == 0 ? KeyClass::symbols : KeyClass::numbers;
+        return first;
+    }
+    if (type < LETTER_UPPERCASE || type > LETTER_OTHER || type == LETTER_MODIFIER) {
+        return first;
+    }
+    int status = icu::ZERO_ERROR;
+    first.key_class = script_class(api.uscript_getScript(code, &status));
+    if (first.key_class == KeyClass::symbols) {
+        return first;
+    }
+    if (first.key_class == KeyClass::japanese || first.key_class == KeyClass::korean ||
+        first.key_class == KeyClass::han) {
+        first.heading = east_asian_heading(first.key_class, c);
+        first.group = first.heading;
+        return first;
+    }
+    // The heading is the letter without the marks that do not make it
+    // another letter in this order: ё under Е, but й apart from и.
+    append_utf8(c, first.heading);
+    std::u16string letter;
+    to_utf16(first.heading, letter);
+    first.group = primary(letter);
+    std::u16string decomposed(8, u'\0');
+    const UNormalizer2* nfd = api.unorm2_getNFDInstance(&status);
+    const int32_t length = api.unorm2_normalize(nfd, letter.data(), static_cast<int32_t>(letter.size()),
+                                                decomposed.data(), static_cast<int32_t>(decomposed.size()), &status);
+    if (!icu::failed(status) && length > 1) {
+        const std::u16string_view base(decomposed.data(), decomposed[0] >= 0xD800 && decomposed[0] < 0xDC00 ? 2 : 1);
+        if (base.size() < static_cast<std::size_t>(length) && primary(base) == first.group) {
+            letter = base;
+        }
+    }
+    status = icu::ZERO_ERROR;
+    std::u16string upper(8, u'\0');
+    const int32_t upper_length = api.u_strToUpper(upper.data(), static_cast<int32_t>(upper.size()), letter.data(),
+                                                  static_cast<int32_t>(letter.size()), "", &status);
+    if (!icu::failed(status)) {
+        upper.resize(static_cast<std::size_t>(upper_length));
+        first.heading = utf8_of(upper);
+    }
+    return first;
+}
+
+}  // namespace tavlon::engine

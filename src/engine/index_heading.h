@@ -1,0 +1,51 @@
+// The script class of a key by its first character, in the order that
+// character_order gives the classes, and the heading of a letter group.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/collation.h"
+
+namespace tavlon::engine {
+
+// character_order's letters S N C L G J K H D T, then the scripts it has
+// no letter for, which always come last.
+enum class KeyClass : std::uint8_t {
+    symbols, numbers, cyrillic, latin, greek, japanese, korean, han, devanagari, thai, arabic, hebrew, other
+};
+constexpr std::size_t KEY_CLASSES = 13;
+
+// Rank of each class; letters character_order lacks follow it in a fixed
+// order, and without one the order is upmendex's default.
+struct ClassOrder {
+    std::array<std::uint8_t, KEY_CLASSES> rank{};
+    std::string problem;  // a letter that names no class
+};
+[[nodiscard]] ClassOrder class_order(std::string_view character_order);
+
+// The class of a key and the group it opens, decided by its first
+// character; computed once per character.
+class Headings {
+public:
+    explicit Headings(const Collation& collation) : collation_(collation) {}
+
+    struct First {
+        KeyClass key_class = KeyClass::symbols;
+        std::string group;    // items of one class and group share a heading
+        std::string heading;  // UTF-8, for letters
+    };
+    [[nodiscard]] const First& of(std::string_view key);
+
+private:
+    [[nodiscard]] First classify(char32_t c) const;
+    [[nodiscard]] std::string primary(std::u16string_view text) const;
+
+    const Collation& collation_;
+    std::unordered_map<char32_t, First> seen_;
+};
+
+}  // namespace tavlon::engine

@@ -1,0 +1,217 @@
+#include "engine/index_writer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/collation.h"
+#include "engine/icu_api.h"
+
+namespace tavlon::engine {
+
+namespace {
+
+// A heading's letter in the case that headings_flag asks for, a code point
+// at a time as upmendex does it (ǆ heads as Ǆ).
+std::string cased(std::string_view letter, bool upper)
+{
+    const icu::Api* api = icu::load().api;
+    if (api == nullptr) {
+        return std::string(letter);
+    }
+    std::string text;
+    while (!letter.empty()) {
+        const auto [c, size] = first_code_point(letter);
+        const int32_t code = static_cast<int32_t>(c);
+        append_utf8(static_cast<char32_t>(upper ? api->u_toupper(code) : api->u_tolower(code)), text);
+        letter.remove_prefix(size);
+    }
+    return text;
+}
+
+bool has_items(const SortedIndex& index)
+{
+    return std::any_of(index.groups.begin(), index.groups.end(),
+                       [](const IndexGroup& group) { return !group.items.empty(); });
+}
+
+// Appends the items of one index, breaking long page lists as upmendex
+// does: a page goes on a new line, after indent_space, where it and the
+// delim_n after it would pass line_max. The count starts on the item's
+// line, but not before the items that lead to it without pages of their
+// own (a heading or an earlier item's pages on that line do not count);
+// after a break it is indent_length, whatever indent_space holds.
+class Writer {
+public:
+    Writer(const Style& style, std::string& out)
+        : style_(style), out_(out), limit_(static_cast<std::size_t>(std::max(style.line_max, 0))),
+          indent_(static_cast<std::size_t>(std::max(style.indent_length, 0)))
+    {
+    }
+
+    void heading(const IndexGroup& group)
+    {
+        if (style_.headings_flag == 0) {
+            return;
+        }
+        const bool upper = style_.headings_flag > 0;
+        out_ += style_.heading_prefix;
+        switch (group.kind) {
+        case GroupKind::symbols: out_ += upper ? style_.symhead_positive : style_.symhead_negative; break;
+        case GroupKind::numbers: out_ += upper ? style_.numhead_positive : style_.numhead_negative; break;
+        case GroupKind::letters: out_ += cased(group.letter, upper); break;
+        }
+        out_ += style_.heading_suffix;
+    }
+
+    void items(const std::vector<IndexItem>& items)
+    {
+        const IndexItem* previous = nullptr;
+        for (const IndexItem& item : items) {
+            write_item(item, previous);
+            previous = &item;
+        }
+    }
+
+private:
+    // makeindex's choice: item_01 or item_x1 (item_12, item_x2) for a
+    // subitem right under its parent, as the parent has pages or none.
+    [[nodiscard]] const std::string& opening(const IndexItem& item, const IndexItem* previous) const
+    {
+        const bool under_parent = previous != nullptr && previous->depth + 1 == item.depth;
+        const bool parent_pages = under_parent && !previous->pages.empty();
+        switch (item.depth) {
+        case 0: return style_.item_0;
+        case 1: return !under_parent ? style_.item_1 : parent_pages ? style_.item_01 : style_.item_x1;
+        default: return !under_parent ? style_.item_2 : parent_pages ? style_.item_12 : style_.item_x2;
+        }
+    }
+
+    [[nodiscard]] const std::string& delimiter(int depth) const
+    {
+        return depth == 0 ? style_.delim_0 : depth == 1 ? style_.delim_1 : style_.delim_2;
+    }
+
+    void write_item(const IndexItem& item, const IndexItem* previous)
+    {
+        if (previous == nullptr || !previous->pages.empty()) {
+            start_ = out_.size();
+        }
+        out_ += opening(item, previous);
+        out_ += item.text;
+        if (item.pages.empty()) {
+            return;
+        }
+        out_ += delimiter(item.depth);
+        const std::size_t newline = std::string_view(out_).substr(start_).rfind('\n');
+        column_ = out_.size() - (newline == std::string_view::npos ? start_ : start_ + newline + 1);
+        write_pages(item.pages);
+        out_ += style_.delim_t;
+    }
+
+    // upmendex wraps two pages in a row as two pages, each in its encap.
+    void write_pages(const std::vector<PagePiece>& pieces)
+    {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const PagePiece& piece = pieces[i];
+            const bool last = i + 1 == pieces.size();
+            if (piece.form == PieceForm::page) {
+                write_page(piece.first, piece.encap, last);
+            } else if (piece.form == PieceForm::pair && style_.suffix_2p.empty()) {
+                write_page(piece.first, piece.encap, false);
+                write_page(piece.last, piece.encap, last);
+            } else {
+                write_run(piece, last);
+            }
+        }
+    }
+
+    // A page is measured with the delim_n that follows it.
+    void write_page(const std::string& page, const std::string& encap, bool last)
+    {
+        const std::size_t framing = encap.empty() ? 0
+                                                  : style_.encap_prefix.size() + encap.size() +
+                                                        style_.encap_infix.size() + style_.encap_suffix.size();
+        const std::size_t delim = last ? 0 : style_.delim_n.size();
+        break_before(framing + page.size() + delim);
+        if (encap.empty()) {
+            out_ += page;
+        } else {
+            out_ += style_.encap_prefix;
+            out_ += encap;
+            out_ += style_.encap_infix;
+            out_ += page;
+            out_ += style_.encap_suffix;
+        }
+        if (!last) {
+            out_ += style_.delim_n;
+        }
+        column_ += framing + page.size() + delim;
+    }
+
+    // A run is measured without the delim_n that follows it.
+    void write_run(const PagePiece& piece, bool last)
+    {
+        const std::string text = render_piece(piece, style_);
+        break_before(text.size());
+        out_ += text;
+        column_ += text.size();
+        if (!last) {
+            out_ += style_.delim_n;
+            column_ += style_.delim_n.size();
+        }
+    }
+
+    void break_before(std::size_t length)
+    {
+        if (column_ + length > limit_) {
+            out_ += '\n';
+            out_ += style_.indent_space;
+            column_ = indent_;
+        }
+    }
+
+    const Style& style_;
+    std::string& out_;
+    std::size_t limit_;
+    std::size_t indent_;
+    std::size_t start_ = 0;  // where the items that lead to this one began
+    std::size_t column_ = 0;
+};
+
+}  // namespace
+
+std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page)
+{
+    std::string out = style.preamble;
+    if (!has_items(index)) {
+        out += style.postamble;
+        return out;
+    }
+    if (!start_page.empty()) {
+        out += style.setpage_prefix;
+        out += start_page;
+        out += style.setpage_suffix;
+    }
+    Writer writer(style, out);
+    bool first = true;
+    for (const IndexGroup& group : index.groups) {
+        if (group.items.empty()) {
+            continue;
+        }
+        if (!first) {
+            out += style.group_skip;
+        }
+        first = false;
+        writer.heading(group);
+        writer.items(group.items);
+    }
+    out += style.postamble;
+    return out;
+}
+
+std::size_t count_lines(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace tavlon::engine

@@ -1,0 +1,22 @@
+// The sorted index as the .ind that LaTeX reads, laid out by the style's
+// output settings as upmendex lays it out.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "engine/sorted_index.h"
+#include "engine/style.h"
+
+namespace tavlon::engine {
+
+// The whole .ind: the preamble, setpage_prefix start_page setpage_suffix
+// where start_page is given (-p), the groups with their headings, and the
+// postamble. An index without items is the preamble and postamble alone.
+[[nodiscard]] std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page = {});
+
+// The lines of text as makeindex counts those it wrote: its newlines.
+[[nodiscard]] std::size_t count_lines(std::string_view text);
+
+}  // namespace tavlon::engine

@@ -1,0 +1,149 @@
+#include "engine/index_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tavlon::engine {
+namespace {
+
+Style russian(const std::string& extra = {})
+{
+    Style style;
+    EXPECT_TRUE(read_style("icu_locale \"ru\"\ncharacter_order \"SNCLGJKHDT\"\n" + extra, style).ok());
+    return style;
+}
+
+// Groups as "[heading] item item", items nested with '>' per depth and
+// their pages after ':'.
+std::string sorted_text(const std::string& idx, const Style& style, SortOptions options = {})
+{
+    const IndexReading reading = read_index(idx, "t.idx", style);
+    EXPECT_TRUE(reading.rejected.empty());
+    const CollationChoice choice = collation_of(style);
+    EXPECT_EQ(choice.problem, "");
+    CollationOpening opening = Collation::open(choice.settings);
+    EXPECT_NE(opening.collation, nullptr) << opening.problem;
+    if (opening.collation == nullptr) {
+        return {};
+    }
+    const SortedIndex index = sort_index(reading.entries, style, *opening.collation, options);
+    std::string out;
+    for (const IndexGroup& group : index.groups) {
+        out += out.empty() ? "[" : " [";
+        out += group.kind == GroupKind::letters ? group.letter : "#";
+        out += "]";
+        for (const IndexItem& item : group.items) {
+            out += " " + std::string(static_cast<std::size_t>(item.depth), '>') + item.text;
+            if (!item.pages.empty()) {
+                out += ":" + render_page_list(item.pages, style);
+            }
+        }
+    }
+    return out;
+}
+
+std::string idx_of(const std::vector<std::string>& keys)
+{
+    std::string idx;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        idx += "\\indexentry{" + keys[i] + "}{" + std::to_string(i + 1) + "}\n";
+    }
+    return idx;
+}
+
+// Expected values are upmendex's (ICU 72) output for the same keys and
+// style, with headings_flag 1.
+TEST(IndexSort, OrdersAndGroupsAsUpmendex)
+{
+    struct Case {
+        std::string extra_style;
+        std::vector<std::string> keys;  // pages 1, 2, ... in this order
+        std::string expected;
+    };
+    const Case cases[] = {
+        // Classes by the first character in character_order; symbols and
+        // digits one group; ICU's order within, digits as text.
+        {"",
+         {"яма", "abc", "Абв", "абв", "10", "9", "$y", "Zebra", "αβγ", "1a", "a1"},
+         "[#] $y:7 10:5 1a:10 9:6 [А] абв:4 Абв:3 [Я] яма:1 [A] a1:11 abc:2 [Z] Zebra:8 [Α] αβγ:9"},
+        // Later characters go by the locale alone, whatever the class order.
+        {"character_order \"LCNS\"\n",
+         {"a1", "a$", "ab", "aб", "a-", "бb", "бв", "б1"},
+         "[A] a-:5 a$:2 a1:1 aб:4 ab:3 [Б] б1:8 бв:7 бb:6"},
+        // Classes character_order leaves out follow in upmendex's order.
+        {"character_order \"C\"\n",
+         {"$", "1", "а", "b", "ω", "ب", "א"},
+         "[А] а:3 [#] $:1 1:2 [B] b:4 [Ω] ω:5 [ب] ب:6 [א] א:7"},
+        // Apart in the order, symbols and numbers make two groups.
+        {"character_order \"SCL\"\n", {"10", "$", "а", "b"}, "[#] $:2 [А] а:3 [B] b:4 [#] 10:1"},
+        // Headings: marks that keep the letter go; й and ї (Ukrainian) stay.
+        {"", {"ёж", "Ёлка", "ў", "й", "é", "ά", "ї"},
+         "[Е] ёж:1 Ёлка:2 [І] ї:7 [Й] й:4 [У] ў:3 [E] é:5 [Α] ά:6"},
+        // Equal keys: the texts in ICU's order; the same text merges.
+        {"", {"ж@a", "ж@\\x", "ж@ж", "ж", "ж@Ж", "ж@я"}, "[Ж] \\x:2 ж:3, 4 Ж:5 я:6 a:1"},
+        // Sub-items in the same order, items that only hold others.
+        {"", {"б!в", "б!а", "б", "б!а!я", "б!а!ю", "б!А", "г!д"},
+         "[Б] б:3 >а:2 >>ю:5 >>я:4 >А:6 >в:1 [Г] г >д:7"},
+        // Blanks count, before letters.
+        {"", {"в г", "вг", "в-г", "вгд", "в д"}, "[В] в г:1 в д:5 в-г:3 вг:2 вгд:4"},
+        // Keys equal to ICU at primary strength stay apart, in byte order.
+        {"icu_attributes \"alternate:shifted strength:primary\"\n", {"в г", "вг", "в-г", "Вг", "ВГ"},
+         "[В] ВГ:5 Вг:4 в г:1 в-г:3 вг:2"},
+        {"icu_attributes \"numeric-ordering:on\"\n", {"a10", "a9"}, "[A] a9:2 a10:1"},
+        {"icu_rules \"&а < я\"\n", {"б", "я", "а", "b"}, "[А] а:3 [Я] я:2 [Б] б:1 [B] b:4"},
+        {"", {"ひ", "カ", "한", "中"}, "[カ] カ:2 [ヒ] ひ:1 [ㅎ] 한:3 [漢字] 中:4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sorted_text(idx_of(c.keys), russian(c.extra_style)), c.expected) << c.keys.front();
+    }
+}
+
+TEST(IndexSort, LetterOrderingLeavesBlanksOut)
+{
+    // upmendex -l
+    EXPECT_EQ(sorted_text(idx_of({"в г", "вг", "в-г", "вгд", "в д", " а"}), russian(), {true, false}),
+              "[А]  а:6 [В] в-г:3 в г:1 вг:2 вгд:4 в д:5");
+}
+
+TEST(IndexSort, PagesOfOneItemMakeOnePageList)
+{
+    const std::string idx =
+        "\\indexentry{ж|see{б}}{20}\n\\indexentry{ж}{16}\n\\indexentry{ж|seealso{б}}{2}\n"
+        "\\indexentry{ж}{3}\n\\indexentry{ж}{4}\n\\indexentry{ж}{5}\n\\indexentry{ж}{3}\n";
+    EXPECT_EQ(sorted_text(idx, russian()), "[Ж] ж:\\seealso{б}{2}, 3--5, 16, \\see{б}{20}");
+}
+
+TEST(IndexSort, CanonicallyEquivalentTextsStayApart)
+{
+    // upmendex merges them and shows one; the texts differ, so both show.
+    EXPECT_EQ(sorted_text(idx_of({"e\xCC\x81", "\xC3\xA9", "e\xCC\x81"}), russian()),
+              "[E] e\xCC\x81:1, 3 \xC3\xA9:2");
+}
+
+TEST(IndexSort, AttributesICUDoesNotKnowAreNamed)
+{
+    Style style = russian("icu_attributes \"strength:primary bogus:x\"\ncharacter_order \"SX\"\n");
+    const CollationChoice choice = collation_of(style);
+    EXPECT_NE(choice.problem, "");
+    ASSERT_EQ(choice.settings.attributes.size(), 1U);
+    EXPECT_EQ(choice.settings.attributes[0], std::make_pair(icu::STRENGTH, icu::PRIMARY));
+    EXPECT_EQ(choice.settings.locale, "ru");
+}
+
+TEST(IndexSort, WarningsFollowTheInput)
+{
+    const std::string idx = "\\indexentry{я|(}{1}\n\\indexentry{а|)}{2}\n";
+    const Style style = russian();
+    const IndexReading reading = read_index(idx, "t.idx", style);
+    CollationOpening opening = Collation::open(collation_of(style).settings);
+    ASSERT_NE(opening.collation, nullptr);
+    const SortedIndex index = sort_index(reading.entries, style, *opening.collation);
+    ASSERT_EQ(index.warnings.size(), 2U);
+    EXPECT_EQ(index.warnings[0].line, 1U);
+    EXPECT_EQ(index.warnings[1].line, 2U);
+}
+
+}  // namespace
+}  // namespace tavlon::engine
