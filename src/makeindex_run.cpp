@@ -127,7 +127,7 @@ private:
     IndexRun report_rejected();
     IndexRun put_in_place();
     [[nodiscard]] std::string kept() const;
-    [[nodiscard]] std::string scratch_file();
+    IndexRun scratch_file(std::string& path);
     [[nodiscard]] Delivery output_delivery() const;
     [[nodiscard]] Delivery log_delivery() const;
 
@@ -283,29 +283,36 @@ IndexRun IndexJob::choose_language()
 }
 
 // A name for kpsewhich's answer, beside the first output that is a file,
-// or else beside the index.
-std::string IndexJob::scratch_file()
+// or else beside the index; a failure names the output it is beside.
+IndexRun IndexJob::scratch_file(std::string& path)
 {
-    const std::string& beside = !output_target_.in_place ? output_target_.path
-                                : !log_target_.in_place  ? log_target_.path
-                                : !index_paths_.empty()  ? index_paths_.front()
-                                                         : std::string("./") + STANDARD_INPUT;
+    const bool beside_output = !output_target_.in_place;
+    const bool beside_log = !beside_output && !log_target_.in_place;
+    const std::string beside = beside_output ? output_target_.path
+                               : beside_log  ? log_target_.path
+                               : !index_paths_.empty() ? index_paths_.front()
+                                                       : std::string("./") + STANDARD_INPUT;
     int fd = -1;
     const PathResult created = create_file_beside(beside, fd);
     if (created.error != 0) {
-        return {};
+        return run_failure_errno(beside_log ? log_ : output_, created.error);
     }
     litter_.add_file(created.path);
-    (void)close_file(fd);
+    (void)close_file(fd);             // empty: nothing to lose
     (void)remove_file(created.path);  // the finder creates it anew
-    return created.path;
+    path = created.path;
+    return {};
 }
 
 IndexRun IndexJob::read_styles()
 {
     for (const std::string& given : request_.style_files) {
+        std::string scratch;
+        if (IndexRun run = scratch_file(scratch); run.failed) {
+            return run;
+        }
         SourceText style;
-        if (IndexRun run = read_style(given, scratch_file(), kept(), style); run.failed) {
+        if (IndexRun run = read_style(given, scratch, kept(), style); run.failed) {
             return run;
         }
         styles_.push_back(std::move(style));

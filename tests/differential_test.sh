@@ -32,6 +32,9 @@ AVOIDED=(
     # textit 41-46 then a plain 47: upmendex writes \textit{41--47}, the
     # plain page's lack of an encap lost.
     neighbours-under-other-encap
+    # textit 34-40 as an explicit range, then textit 41 and 42: upmendex
+    # writes \textit{34--40}, \textit{41}, \textit{42}, makeindex 34--42.
+    page-after-encap-range
     # Pages that read both as roman numbers and as letters (c, C, D):
     # upmendex reads them as one or the other by the page read before,
     # so that C, D, E and A, C order apart; here they are roman, always.
@@ -52,7 +55,7 @@ done
 make_work_folder
 cd "$WORK"
 
-# order_style() in src/makeindex_run.cpp for Russian.
+# What base_style() in src/makeindex_run.cpp sets for Russian.
 cat >order.ist <<'END'
 icu_locale "ru"
 character_order "SNCLGJKHDT"

@@ -62,6 +62,7 @@ AVOIDABLE = {
     "roman-letter-pages": "pages that are one of the letters c, d, i, l, m, v, x",
     "neighbours-under-other-encap": "a page under an encap next to one under another encap or none",
     "neighbours-under-one-encap": "pages next to each other under one encap",
+    "page-after-encap-range": "a page under an encap right after an explicit range under it",
 }
 
 
@@ -128,6 +129,11 @@ class Item:
                     return True
         if "mixed-kind-pages" in avoid and len({page[0] for page, _ in pages}) > 1:
             return True
+        if "page-after-encap-range" in avoid:
+            for _, last, encap in ranges:
+                if encap and any(e == encap and next_to(page, last) and page[1] > last[1] for page, e in pages
+                                 if page[0] == last[0] and page[0] != "composite"):
+                    return True
         for page, encap in pages:
             for other, other_encap in pages:
                 if not next_to(page, other) or not (encap or other_encap):
