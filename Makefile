@@ -177,12 +177,11 @@ windows:
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
 
-# The unit and whole-program tests of the Windows build, run under Wine;
-# tests/wine_ctest.sh says how.
+# The unit and whole-program tests of the Windows build, run under Wine
+# with a stand-in for Windows' ICU (tests/wine_icu); tests/wine_ctest.sh
+# says how.
 windows-test:
-	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
-	$(call need,wine,wine and wine64)
-	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	@tools/setup.sh windows-test
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DTAVLON_GTEST_SOURCE=/usr/src/googletest \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR=wine $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)

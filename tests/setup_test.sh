@@ -15,6 +15,7 @@ cases=(
     "deb debhelper dpkg-dev build-essential git cmake libicu-dev"
     "deb-check lintian debhelper dpkg-dev"
     "windows g++-mingw-w64-x86-64-posix cmake make"
+    "windows-test g++-mingw-w64-x86-64-posix wine wine64 wine64-tools libicu-dev libgtest-dev"
     "windows-zip g++-mingw-w64-x86-64-posix groff zip"
     "ci libgtest-dev debhelper lintian zip wine valgrind"
 )

@@ -2,7 +2,7 @@
 # Checks that this Debian or Ubuntu machine has the packages that PURPOSE
 # needs; as root, installs the missing ones and says which, otherwise prints
 # the one line to run and fails.
-#     tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci
+#     tools/setup.sh build|demo|test|deb|deb-check|windows|windows-test|windows-zip|ci
 set -eu
 purpose=${1:-build}
 
@@ -20,12 +20,15 @@ texlive-latex-recommended texlive-latex-extra texlive-xetex texlive-luatex fonts
 deb="$build git dpkg-dev debhelper build-essential"
 deb_check="$deb lintian"
 windows="cmake make g++-mingw-w64-x86-64-posix"
+# Under Wine the tests load a stand-in ICU, built with winegcc against
+# this machine's ICU.
+windows_test="$windows libgtest-dev wine wine64 wine64-tools libicu-dev"
 windows_zip="$windows groff zip"
 # CI also runs the hardening checks, the 32-bit and s390x cross builds under
 # qemu-user (g++-multilib cannot be installed beside the s390x compiler),
 # and tests the Windows programs under Wine.
-ci="$test $deb_check $windows_zip libbenchmark-dev time valgrind clang-tidy clang
-libclang-rt-14-dev g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user wine wine64"
+ci="$test $deb_check $windows_test $windows_zip libbenchmark-dev time valgrind clang-tidy clang
+libclang-rt-14-dev g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user"
 case $purpose in
 build) wanted=$build ;;
 demo) wanted=$demo ;;
@@ -33,9 +36,10 @@ test) wanted=$test ;;
 deb) wanted=$deb ;;
 deb-check) wanted=$deb_check ;;
 windows) wanted=$windows ;;
+windows-test) wanted=$windows_test ;;
 windows-zip) wanted=$windows_zip ;;
 ci) wanted=$ci ;;
-*) echo "usage: tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci" >&2; exit 2 ;;
+*) echo "usage: tools/setup.sh build|demo|test|deb|deb-check|windows|windows-test|windows-zip|ci" >&2; exit 2 ;;
 esac
 # Each package once, though several purposes share it.
 wanted=$(printf '%s\n' $wanted | awk '!seen[$0]++ { printf "%s%s", sep, $0; sep = " " }')
