@@ -62,7 +62,7 @@ tidy-windows:
 	    -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
 	    --extra-arg=-isystem$(MINGW_CXX_HEADERS) --extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32 \
-	    $(wildcard src/*win32.cpp)
+	    $(wildcard src/*win32.cpp src/engine/*win32.cpp)
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
