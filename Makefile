@@ -95,7 +95,8 @@ fuzz:
 
 # The suite built as 32-bit x86, run by the kernel itself, and as big-endian
 # s390x, run under qemu-user;
-# GoogleTest is built from the sources that libgtest-dev ships.
+# GoogleTest is built from the sources that libgtest-dev ships, and ICU is
+# Debian's package for that architecture, unpacked into the build folder.
 .PHONY: test-i386 test-s390x
 test-i386: CROSS = i686-linux-gnu
 test-s390x: CROSS = s390x-linux-gnu
@@ -103,8 +104,9 @@ test-i386 test-s390x: test-%:
 	$(call need,$(CROSS)-g++,g++-$(CROSS))
 	$(if $(filter s390x,$*),$(call need,qemu-$*,qemu-user))
 	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	tools/cross_icu.sh $* build-$*/icu
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=packaging/$(CROSS).cmake \
-	    -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
+	    -DCROSS_ICU_ROOT=$(CURDIR)/build-$*/icu -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
 	cmake --build build-$* --parallel $(JOBS)
 	tests/run_ctest.sh build-$* --output-on-failure --parallel 2
 
