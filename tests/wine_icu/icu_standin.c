@@ -9,6 +9,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
+#include <unicode/unorm2.h>
 #include <unicode/ustring.h>
 
 UCollator* __cdecl standin_ucol_open(const char* locale, UErrorCode* status)
@@ -84,4 +85,15 @@ UScriptCode __cdecl standin_uscript_getScript(UChar32 c, UErrorCode* status)
 const char* __cdecl standin_u_errorName(UErrorCode status)
 {
     return u_errorName(status);
+}
+
+const UNormalizer2* __cdecl standin_unorm2_getNFDInstance(UErrorCode* status)
+{
+    return unorm2_getNFDInstance(status);
+}
+
+int32_t __cdecl standin_unorm2_normalize(const UNormalizer2* normalizer, const UChar* text, int32_t length,
+                                         UChar* out, int32_t capacity, UErrorCode* status)
+{
+    return unorm2_normalize(normalizer, text, length, out, capacity, status);
 }
