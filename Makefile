@@ -64,7 +64,7 @@ tidy-windows:
 	    -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
 	    --extra-arg=-isystem$(MINGW_CXX_HEADERS) --extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32 \
-	    $(wildcard src/*win32.cpp)
+	    $(wildcard src/*win32.cpp src/engine/*win32.cpp)
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g
@@ -104,7 +104,8 @@ fuzz:
 
 # The suite built as 32-bit x86, run by the kernel itself, and as big-endian
 # s390x, run under qemu-user;
-# GoogleTest is built from the sources that libgtest-dev ships.
+# GoogleTest is built from the sources that libgtest-dev ships, and ICU is
+# Debian's package for that architecture, unpacked into the build folder.
 .PHONY: test-i386 test-s390x
 test-i386: CROSS = i686-linux-gnu
 test-s390x: CROSS = s390x-linux-gnu
@@ -112,8 +113,9 @@ test-i386 test-s390x: test-%:
 	$(call need,$(CROSS)-g++,g++-$(CROSS))
 	$(if $(filter s390x,$*),$(call need,qemu-$*,qemu-user))
 	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	tools/cross_icu.sh $* build-$*/icu
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=packaging/$(CROSS).cmake \
-	    -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
+	    -DCROSS_ICU_ROOT=$(CURDIR)/build-$*/icu -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
 	cmake --build build-$* --parallel $(JOBS)
 	tests/run_ctest.sh build-$* --output-on-failure --parallel 2
 
@@ -186,12 +188,11 @@ windows:
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=OFF $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex
 
-# The unit and whole-program tests of the Windows build, run under Wine;
-# tests/wine_ctest.sh says how.
+# The unit and whole-program tests of the Windows build, run under Wine
+# with a stand-in for Windows' ICU (tests/wine_icu); tests/wine_ctest.sh
+# says how.
 windows-test:
-	$(call need,x86_64-w64-mingw32-g++-posix,g++-mingw-w64-x86-64-posix)
-	$(call need,wine,wine and wine64)
-	@test -d /usr/src/googletest || { echo "make $@: install the Debian package libgtest-dev" >&2; exit 1; }
+	@tools/setup.sh windows-test
 	$(WINDOWS_CONFIGURE) -DTAVLON_TESTS=ON -DTAVLON_GTEST_SOURCE=/usr/src/googletest \
 	    -DCMAKE_CROSSCOMPILING_EMULATOR=wine $(CMAKE_FLAGS)
 	cmake --build $(WINDOWS_BUILD) --parallel $(JOBS)

@@ -15,17 +15,20 @@ cases=(
     "deb debhelper dpkg-dev build-essential git cmake libicu-dev"
     "deb-check lintian debhelper dpkg-dev"
     "windows g++-mingw-w64-x86-64-posix cmake make"
+    "windows-test g++-mingw-w64-x86-64-posix wine wine64 wine64-tools libicu-dev libgtest-dev"
     "windows-zip g++-mingw-w64-x86-64-posix groff zip"
     "ci libgtest-dev debhelper lintian zip wine valgrind"
 )
 
 make_work_folder
 # All of it readable by the user the test becomes, wherever the sources are;
-# the stand-in dpkg-query finds no package installed.
+# the stand-in dpkg-query finds no package installed, the stand-in dpkg no
+# architecture besides the machine's own.
 chmod 755 "$WORK"
 mkdir -m 755 "$WORK/bin"
 printf '#!/bin/sh\necho "unknown ok not-installed"\n' >"$WORK/bin/dpkg-query"
-chmod 755 "$WORK/bin/dpkg-query"
+printf '#!/bin/sh\n' >"$WORK/bin/dpkg"
+chmod 755 "$WORK/bin/dpkg-query" "$WORK/bin/dpkg"
 cp "$SOURCE_DIR/tools/setup.sh" "$WORK/setup.sh"
 chmod 644 "$WORK/setup.sh"
 # As root, setup.sh would install the packages.
@@ -51,6 +54,10 @@ for case in "${cases[@]}"; do
     twice=$(tr ' ' '\n' <<<"${named[$purpose]}" | sed '/^$/d' | sort | uniq -d)
     [[ -z $twice ]] || fail "setup.sh $purpose names more than once: ${twice//$'\n'/ }"
 done
+# ci's cross builds fetch ICU for their architectures, which apt must know.
+architectures="sudo sh -c 'dpkg --add-architecture i386 && dpkg --add-architecture s390x && apt-get update'"
+"${as_user[@]}" env PATH="$WORK/bin:$PATH" sh "$WORK/setup.sh" ci >"$WORK/out" 2>&1 || true
+grep -qxF "    $architectures" "$WORK/out" || fail "setup.sh ci does not say to add i386 and s390x: $(tr '\n' ' ' <"$WORK/out")"
 for purpose in "${!named[@]}"; do
     for package in ${named[$purpose]}; do
         [[ ${named[ci]} == *" $package "* ]] || fail "setup.sh ci lacks $package, which $purpose needs"

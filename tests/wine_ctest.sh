@@ -13,6 +13,11 @@ mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineboot -i >/dev/null 2>&1 </dev/null
+# The stand-in ICU (tests/wine_icu) where the engine looks for Windows'
+# own: system32. Its code loads only for tests given its WINEDLLPATH.
+if [ -f "$build/tests/wine_icu/icu.dll" ]; then
+    cp "$build/tests/wine_icu/icu.dll" "$WINEPREFIX/drive_c/windows/system32/icu.dll"
+fi
 # A test whose Wine process dies at start (seen once in CI: failed in 10 ms
 # with no output, passing on every rerun) gets one more try; a real fault
 # fails both.

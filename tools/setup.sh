@@ -1,8 +1,8 @@
 #!/bin/sh
 # Checks that this Debian or Ubuntu machine has the packages that PURPOSE
 # needs; as root, installs the missing ones and says which, otherwise prints
-# the one line to run and fails.
-#     tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci
+# the commands to run and fails.
+#     tools/setup.sh build|demo|test|deb|deb-check|windows|windows-test|windows-zip|ci
 set -eu
 purpose=${1:-build}
 
@@ -23,12 +23,17 @@ texlive-latex-recommended texlive-latex-extra texlive-xetex texlive-luatex fonts
 deb="$build git dpkg-dev debhelper build-essential"
 deb_check="$deb lintian"
 windows="cmake make g++-mingw-w64-x86-64-posix"
+# Under Wine the tests load a stand-in ICU, built with winegcc against
+# this machine's ICU.
+windows_test="$windows libgtest-dev wine wine64 wine64-tools libicu-dev"
 windows_zip="$windows groff zip"
 # CI also runs the hardening checks, the 32-bit and s390x cross builds under
 # qemu-user (g++-multilib cannot be installed beside the s390x compiler),
-# and tests the Windows programs under Wine.
-ci="$test $deb_check $windows_zip libbenchmark-dev time valgrind clang-tidy clang
-libclang-rt-14-dev g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user wine wine64"
+# whose ICU apt fetches for their architectures, and tests the Windows
+# programs under Wine.
+ci="$test $deb_check $windows_test $windows_zip libbenchmark-dev time valgrind clang-tidy clang
+libclang-rt-14-dev g++-i686-linux-gnu g++-s390x-linux-gnu qemu-user"
+ci_architectures="i386 s390x"
 case $purpose in
 build) wanted=$build ;;
 demo) wanted=$demo ;;
@@ -36,9 +41,10 @@ test) wanted=$test ;;
 deb) wanted=$deb ;;
 deb-check) wanted=$deb_check ;;
 windows) wanted=$windows ;;
+windows-test) wanted=$windows_test ;;
 windows-zip) wanted=$windows_zip ;;
 ci) wanted=$ci ;;
-*) echo "usage: tools/setup.sh build|demo|test|deb|deb-check|windows|windows-zip|ci" >&2; exit 2 ;;
+*) echo "usage: tools/setup.sh build|demo|test|deb|deb-check|windows|windows-test|windows-zip|ci" >&2; exit 2 ;;
 esac
 # Each package once, though several purposes share it.
 wanted=$(printf '%s\n' $wanted | awk '!seen[$0]++ { printf "%s%s", sep, $0; sep = " " }')
@@ -52,13 +58,29 @@ for package in $wanted; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing="$missing $package"
 done
-[ -z "$missing" ] && exit 0
+# tools/cross_icu.sh has apt fetch ICU for the cross builds' architectures.
+architectures=
+if [ "$purpose" = ci ]; then
+    for architecture in $ci_architectures; do
+        dpkg --print-foreign-architectures | grep -qx "$architecture" || architectures="$architectures $architecture"
+    done
+fi
+[ -z "$missing$architectures" ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "setup: missing packages; run this, then make $purpose again:" >&2
-    echo "    sudo apt-get install$missing" >&2
+    echo "setup: missing packages or architectures; run these, then make $purpose again:" >&2
+    if [ -n "$architectures" ]; then
+        adding=$(printf 'dpkg --add-architecture %s && ' $architectures)
+        echo "    sudo sh -c '${adding}apt-get update'" >&2
+    fi
+    [ -z "$missing" ] || echo "    sudo apt-get install$missing" >&2
     exit 1
 fi
-echo "setup: installing$missing"
+for architecture in $architectures; do
+    echo "setup: adding the architecture $architecture to apt, for the cross builds' ICU"
+    dpkg --add-architecture "$architecture"
+done
 apt-get update -q >/dev/null
+[ -z "$missing" ] && exit 0
+echo "setup: installing$missing"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >/dev/null

@@ -35,4 +35,10 @@ listing=$(zip -sf "$build/$name.zip")
 for file in $files; do
   echo "$listing" | grep -qx "  $name/$file" || { echo "make-zip.sh: $name.zip lacks $file, which README-windows.txt lists" >&2; exit 1; }
 done
+# The programs load Windows' own ICU: a DLL in the zip could only be the
+# stand-in that the tests under Wine use.
+if echo "$listing" | grep -qi '\.dll$'; then
+  echo "make-zip.sh: $name.zip holds a DLL, which no user should get: $(echo "$listing" | grep -i '\.dll$')" >&2
+  exit 1
+fi
 echo "$build/$name.zip"
