@@ -116,6 +116,35 @@ std::string Headings::primary(std::u16string_view text) const
     return key.substr(0, key.find('\x01'));
 }
 
+// A letter that is no other with marks may still be one at the first
+// level (ґ is г there in Russian order): the letter that sorts first of
+// those on its page of Unicode with its weight.
+std::u16string Headings::first_of_its_weight(char32_t c, const std::string& weight) const
+{
+    const icu::Api& api = collation_.api();
+    std::u16string best(1, static_cast<char16_t>(c));
+    std::string best_key;
+    collation_.append_sort_key(utf8_of(best), best_key);
+    const char32_t page = c & ~char32_t{0xFF};
+    for (char32_t other = page; other <= page + 0xFF; ++other) {
+        const std::int8_t type = api.u_charType(static_cast<int32_t>(other));
+        if (other == c || type < LETTER_UPPERCASE || type > LETTER_OTHER || type == LETTER_MODIFIER) {
+            continue;
+        }
+        const std::u16string candidate(1, static_cast<char16_t>(other));
+        if (primary(candidate) != weight) {
+            continue;
+        }
+        std::string key;
+        collation_.append_sort_key(utf8_of(candidate), key);
+        if (key < best_key) {
+            best = candidate;
+            best_key = std::move(key);
+        }
+    }
+    return best;
+}
+
 Headings::First Headings::classify(char32_t c) const
 {
     const icu::Api& api = collation_.api();
@@ -155,6 +184,9 @@ Headings::First Headings::classify(char32_t c) const
         if (base.size() < static_cast<std::size_t>(length) && primary(base) == first.group) {
             letter = base;
         }
+    }
+    if (letter.size() == 1 && letter[0] == c) {
+        letter = first_of_its_weight(c, first.group);
     }
     status = icu::ZERO_ERROR;
     std::u16string upper(8, u'\0');

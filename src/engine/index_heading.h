@@ -43,6 +43,7 @@ public:
 private:
     [[nodiscard]] First classify(char32_t c) const;
     [[nodiscard]] std::string primary(std::u16string_view text) const;
+    [[nodiscard]] std::u16string first_of_its_weight(char32_t c, const std::string& weight) const;
 
     const Collation& collation_;
     std::unordered_map<char32_t, First> seen_;

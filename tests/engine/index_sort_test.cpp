@@ -81,6 +81,8 @@ TEST(IndexSort, OrdersAndGroupsAsUpmendex)
         // Headings: marks that keep the letter go; й and ї (Ukrainian) stay.
         {"", {"ёж", "Ёлка", "ў", "й", "é", "ά", "ї"},
          "[Е] ёж:1 Ёлка:2 [І] ї:7 [Й] й:4 [У] ў:3 [E] é:5 [Α] ά:6"},
+        // A letter of its own that Russian order weighs as another: ґ under Г.
+        {"", {"ґ", "гора", "ғ"}, "[Г] ґ:1 гора:2 [Ғ] ғ:3"},
         // Equal keys: the texts in ICU's order; the same text merges.
         {"", {"ж@a", "ж@\\x", "ж@ж", "ж", "ж@Ж", "ж@я"}, "[Ж] \\x:2 ж:3, 4 Ж:5 я:6 a:1"},
         // Sub-items in the same order, items that only hold others.
