@@ -50,9 +50,15 @@ std::unique_ptr<Collation> open_collation(const Style& style, EngineRun& run)
     return std::move(opening.collation);
 }
 
-std::vector<IndexEntry> read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
-{
+// Every index's entries in input order, and the storages they view.
+struct Entries {
     std::vector<IndexEntry> entries;
+    std::vector<std::vector<char>> storages;
+};
+
+Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
+{
+    Entries read;
     for (const SourceText& source : input.indexes) {
         IndexReading reading = read_index(source.text, source.file, style, {input.options.compress_blanks});
         run.ilg += "Scanning input file " + source.file + "... done (" + std::to_string(reading.entries.size()) +
@@ -62,10 +68,15 @@ std::vector<IndexEntry> read_indexes(const EngineInput& input, const Style& styl
             run.rejected.push_back(std::move(rejected));
         }
         run.entries += reading.entries.size();
-        entries.insert(entries.end(), std::make_move_iterator(reading.entries.begin()),
-                       std::make_move_iterator(reading.entries.end()));
+        if (read.entries.empty()) {
+            read.entries = std::move(reading.entries);
+        } else {
+            read.entries.insert(read.entries.end(), std::make_move_iterator(reading.entries.begin()),
+                                std::make_move_iterator(reading.entries.end()));
+        }
+        read.storages.push_back(std::move(reading.storage));
     }
-    return entries;
+    return read;
 }
 
 void write_output(const SortedIndex& index, const Style& style, const EngineInput& input, EngineRun& run)
@@ -93,10 +104,10 @@ EngineRun run_engine(const EngineInput& input)
         run.ilg += run.problem + "\n";
         return run;
     }
-    const std::vector<IndexEntry> entries = read_indexes(input, style, run);
+    const Entries read = read_indexes(input, style, run);
     run.ilg += "Sorting entries... done.\n";
     const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges};
-    write_output(sort_index(entries, style, *collation, sorting), style, input, run);
+    write_output(sort_index(read.entries, style, *collation, sorting), style, input, run);
     return run;
 }
 

@@ -12,10 +12,11 @@
 namespace tavlon::engine {
 
 // One level of an entry: the key it sorts by and, after the actual
-// character, the text shown instead of the key.
+// character, the text shown instead of the key. An entry's texts are views
+// into the storage of the reading it comes from.
 struct EntryLevel {
-    std::string key;
-    std::string text;
+    std::string_view key;
+    std::string_view text;
     bool has_text = false;
 };
 
@@ -23,10 +24,10 @@ enum class RangeMark { none, open, close };
 
 struct IndexEntry {
     std::vector<EntryLevel> levels;  // one to three
-    std::string encap;               // the command around the page; empty for none
+    std::string_view encap;          // the command around the page; empty for none
     RangeMark range = RangeMark::none;
-    std::string page;
-    std::string file;
+    std::string_view page;
+    std::string_view file;
     std::size_t line = 0;
 };
 
@@ -42,6 +43,8 @@ struct RejectedLine {
 struct IndexReading {
     std::vector<IndexEntry> entries;
     std::vector<RejectedLine> rejected;
+    // What the entries' views show; its buffer stays put when the reading moves.
+    std::vector<char> storage;
 };
 
 struct ReadOptions {

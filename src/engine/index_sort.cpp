@@ -54,12 +54,24 @@ constexpr char FIELD_END = '\0';
 constexpr char TEXT_END = '\1';
 constexpr char ESCAPED_ZERO = '\xFF';
 
-// Where an entry's key lies among all of them; entry breaks full ties.
+// Where an entry's key lies among all of them, and its first bytes, which
+// settle most comparisons without a look at the rest; entry breaks full ties.
 struct SortKey {
+    std::uint64_t head = 0;
     std::size_t offset = 0;
     std::uint32_t size = 0;
     std::uint32_t entry = 0;
 };
+
+// The first eight bytes of key as a number that orders as they do.
+std::uint64_t head_of(std::string_view key)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < sizeof head; ++i) {
+        head = head << 8U | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+    }
+    return head;
+}
 
 void append_text(std::string_view text, std::string& keys)
 {
@@ -261,10 +273,14 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t offset = keys.size();
         firsts[i] = &maker.append(entries[i], keys);
-        sorted[i] = {offset, static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
+        sorted[i] = {head_of(std::string_view(keys).substr(offset)), offset,
+                     static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
     const auto key_of = [&keys](const SortKey& key) { return std::string_view(keys).substr(key.offset, key.size); };
     std::sort(sorted.begin(), sorted.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
         const int c = key_of(a).compare(key_of(b));
         return c != 0 ? c < 0 : a.entry < b.entry;
     });
@@ -304,7 +320,7 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
             }
             for (std::size_t depth = levels_shared; depth < count; ++depth) {
                 index.groups.back().items.push_back(
-                    {static_cast<int>(depth), std::string(level_text(entry.levels[depth])), {}});
+                    {static_cast<int>(depth), level_text(entry.levels[depth]), {}});
             }
         }
         refs.push_back(ref_of(entry));

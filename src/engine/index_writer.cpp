@@ -126,7 +126,7 @@ private:
     }
 
     // A page is measured with the delim_n that follows it.
-    void write_page(const std::string& page, const std::string& encap, bool last)
+    void write_page(std::string_view page, std::string_view encap, bool last)
     {
         const std::size_t framing = encap.empty() ? 0
                                                   : style_.encap_prefix.size() + encap.size() +

@@ -196,7 +196,10 @@ public:
     }
 
 private:
-    void warn(const PageRef& ref, std::string why) { list_.warnings.push_back({ref.file, ref.line, std::move(why)}); }
+    void warn(const PageRef& ref, std::string why)
+    {
+        list_.warnings.push_back({std::string(ref.file), ref.line, std::move(why)});
+    }
 
     // Whether ref carries the run on: the same page, or the next one where
     // runs may grow. The run's encap is its first page's: a range's close or
@@ -243,7 +246,7 @@ private:
             return;
         }
         if (!ref.ref->encap.empty() && opened->ref->encap != ref.ref->encap) {
-            warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + ref.ref->encap + ".");
+            warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + std::string(ref.ref->encap) + ".");
         }
         if (run_) {
             run_->last = &ref;
@@ -264,7 +267,7 @@ private:
             run_->marked = true;
         }
         if (!ref.ref->encap.empty() && open_->ref->encap != ref.ref->encap) {
-            warn(*ref.ref, "Inconsistent page encapsulator " + ref.ref->encap + " within range.");
+            warn(*ref.ref, "Inconsistent page encapsulator " + std::string(ref.ref->encap) + " within range.");
             list_.pieces.push_back({PieceForm::page, ref.ref->page, ref.ref->page, 1, ref.ref->encap});
         }
     }
@@ -303,32 +306,43 @@ PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, P
 
 namespace {
 
-std::string run_text(const PagePiece& piece, const Style& style)
+void append_run(const PagePiece& piece, const Style& style, std::string& out)
 {
+    out += piece.first;
     if (piece.pages == 2 && !style.suffix_2p.empty()) {
-        return piece.first + style.suffix_2p;
+        out += style.suffix_2p;
+    } else if (piece.form == PieceForm::pair) {
+        out += style.delim_n;
+        out += piece.last;
+    } else if (piece.pages == 3 && !style.suffix_3p.empty()) {
+        out += style.suffix_3p;
+    } else if (piece.pages >= 3 && !style.suffix_mp.empty()) {
+        out += style.suffix_mp;
+    } else {
+        out += style.delim_r;
+        out += piece.last;
     }
-    if (piece.form == PieceForm::pair) {
-        return piece.first + style.delim_n + piece.last;
-    }
-    if (piece.pages == 3 && !style.suffix_3p.empty()) {
-        return piece.first + style.suffix_3p;
-    }
-    if (piece.pages >= 3 && !style.suffix_mp.empty()) {
-        return piece.first + style.suffix_mp;
-    }
-    return piece.first + style.delim_r + piece.last;
 }
 
 }  // namespace
 
 std::string render_piece(const PagePiece& piece, const Style& style)
 {
-    std::string text = piece.form == PieceForm::page ? piece.first : run_text(piece, style);
-    if (piece.encap.empty()) {
-        return text;
+    std::string text;
+    if (!piece.encap.empty()) {
+        text += style.encap_prefix;
+        text += piece.encap;
+        text += style.encap_infix;
     }
-    return style.encap_prefix + piece.encap + style.encap_infix + text + style.encap_suffix;
+    if (piece.form == PieceForm::page) {
+        text += piece.first;
+    } else {
+        append_run(piece, style, text);
+    }
+    if (!piece.encap.empty()) {
+        text += style.encap_suffix;
+    }
+    return text;
 }
 
 std::string render_page_list(const std::vector<PagePiece>& pieces, const Style& style)
