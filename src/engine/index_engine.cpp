@@ -104,10 +104,13 @@ EngineRun run_engine(const EngineInput& input)
         run.ilg += run.problem + "\n";
         return run;
     }
-    const Entries read = read_indexes(input, style, run);
+    Entries read = read_indexes(input, style, run);
     run.ilg += "Sorting entries... done.\n";
     const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges};
-    write_output(sort_index(read.entries, style, *collation, sorting), style, input, run);
+    const SortedIndex index = sort_index(read.entries, style, *collation, sorting);
+    // The index views the storages alone; the entries go before it is written.
+    std::vector<IndexEntry>().swap(read.entries);
+    write_output(index, style, input, run);
     return run;
 }
 

@@ -133,6 +133,21 @@ private:
     std::string blankless_;  // reused between levels
 };
 
+// More than the entries' keys take as a rule, so that they are laid out
+// once; only the part they fill is ever touched.
+std::size_t keys_bound(const std::vector<IndexEntry>& entries)
+{
+    constexpr std::size_t PER_BYTE = 12;  // two ICU keys of a few bytes a character, and the text
+    constexpr std::size_t PER_LEVEL = 48;
+    std::size_t size = 0;
+    for (const IndexEntry& entry : entries) {
+        for (const EntryLevel& level : entry.levels) {
+            size += PER_LEVEL + PER_BYTE * (level.key.size() + level.text.size());
+        }
+    }
+    return size;
+}
+
 // The length of the level at the start of key, up to the level after it.
 std::size_t level_size(std::string_view key)
 {
@@ -268,6 +283,7 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     Headings headings(collation);
     KeyMaker maker(collation, headings, order, options.letter_ordering);
     std::string keys;
+    keys.reserve(keys_bound(entries));
     std::vector<SortKey> sorted(entries.size());
     std::vector<const Headings::First*> firsts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -304,28 +320,41 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
             refs.clear();
         }
     };
-    const IndexEntry* previous = nullptr;
-    const Headings::First* previous_first = nullptr;
+    // Where the entry in sorted place i starts items, and a group: counted
+    // first, so that each group's items are laid out once.
+    const auto levels_of = [&](std::size_t i) { return std::min(entries[order_of[i]].levels.size(), MAX_LEVELS); };
+    const auto starts_items = [&](std::size_t i) {
+        return i == 0 || shared[i] < levels_of(i) || levels_of(i - 1) != levels_of(i);
+    };
+    const auto starts_group = [&](std::size_t i) {
+        return i == 0 || (shared[i] == 0 && !same_group(*firsts[order_of[i]], *firsts[order_of[i - 1]], order));
+    };
+    std::vector<std::size_t> group_items;
+    for (std::size_t i = 0; i < order_of.size(); ++i) {
+        if (starts_items(i)) {
+            if (starts_group(i)) {
+                group_items.push_back(0);
+            }
+            group_items.back() += levels_of(i) - shared[i];
+        }
+    }
+    index.groups.reserve(group_items.size());
     for (std::size_t i = 0; i < order_of.size(); ++i) {
         const IndexEntry& entry = entries[order_of[i]];
-        const Headings::First& first = *firsts[order_of[i]];
-        const std::size_t count = std::min(entry.levels.size(), MAX_LEVELS);
-        const std::size_t levels_shared = shared[i];
-        if (previous == nullptr || levels_shared < count || previous->levels.size() != entry.levels.size()) {
+        if (starts_items(i)) {
             close_item();
-            if (levels_shared == 0 && (previous == nullptr || !same_group(first, *previous_first, order))) {
+            if (starts_group(i)) {
+                const Headings::First& first = *firsts[order_of[i]];
                 const bool symbol = is_symbol(first.key_class);
                 index.groups.push_back({symbol ? GroupKind::symbols : GroupKind::letters,
                                         symbol ? std::string() : first.heading, {}});
+                index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
-            for (std::size_t depth = levels_shared; depth < count; ++depth) {
-                index.groups.back().items.push_back(
-                    {static_cast<int>(depth), level_text(entry.levels[depth]), {}});
+            for (std::size_t depth = shared[i]; depth < levels_of(i); ++depth) {
+                index.groups.back().items.push_back({static_cast<int>(depth), level_text(entry.levels[depth]), {}});
             }
         }
         refs.push_back(ref_of(entry));
-        previous = &entry;
-        previous_first = &first;
     }
     close_item();
     order_warnings(index.warnings, entries);
