@@ -50,10 +50,11 @@ std::unique_ptr<Collation> open_collation(const Style& style, EngineRun& run)
     return std::move(opening.collation);
 }
 
-// Every index's entries in input order, and the storages they view.
+// Every index's entries in input order, and the readings whose storages
+// and levels they view.
 struct Entries {
     std::vector<IndexEntry> entries;
-    std::vector<std::vector<char>> storages;
+    std::vector<IndexReading> readings;
 };
 
 Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
@@ -74,7 +75,8 @@ Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& ru
             read.entries.insert(read.entries.end(), std::make_move_iterator(reading.entries.begin()),
                                 std::make_move_iterator(reading.entries.end()));
         }
-        read.storages.push_back(std::move(reading.storage));
+        std::vector<IndexEntry>().swap(reading.entries);
+        read.readings.push_back(std::move(reading));
     }
     return read;
 }
@@ -110,6 +112,9 @@ EngineRun run_engine(const EngineInput& input)
     const SortedIndex index = sort_index(read.entries, style, *collation, sorting);
     // The index views the storages alone; the entries go before it is written.
     std::vector<IndexEntry>().swap(read.entries);
+    for (IndexReading& reading : read.readings) {
+        std::vector<EntryLevel>().swap(reading.levels);
+    }
     write_output(index, style, input, run);
     return run;
 }

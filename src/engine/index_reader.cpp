@@ -119,8 +119,9 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
 // one grows at its end until the next begins.
 class ArgumentSplitter {
 public:
-    ArgumentSplitter(const Style& style, ReadOptions options, std::vector<char>& storage)
-        : style_(style), options_(options), storage_(storage)
+    ArgumentSplitter(const Style& style, ReadOptions options, std::vector<char>& storage,
+                     std::vector<EntryLevel>& levels)
+        : style_(style), options_(options), storage_(storage), levels_out_(levels)
     {
     }
 
@@ -218,14 +219,17 @@ private:
         while (count_ > 1 && levels_[count_ - 1].key.size == 0 && levels_[count_ - 1].text.size == 0) {
             --count_;
         }
-        entry.levels.reserve(count_);
         for (std::size_t i = 0; i < count_; ++i) {
-            const LevelSpans& level = levels_[i];
-            if (level.key.size == 0) {
+            if (levels_[i].key.size == 0) {
                 return "an empty level or sort key";
             }
-            entry.levels.push_back({view(storage_, level.key), view(storage_, level.text), level.text.size != 0});
         }
+        const std::size_t first = levels_out_.size();
+        for (std::size_t i = 0; i < count_; ++i) {
+            const LevelSpans& level = levels_[i];
+            levels_out_.push_back({view(storage_, level.key), view(storage_, level.text), level.text.size != 0});
+        }
+        entry.levels = {levels_out_.data() + first, count_};
         entry.encap = view(storage_, encap_);
         if (!entry.encap.empty() && entry.encap[0] == style_.range_open) {
             entry.range = RangeMark::open;
@@ -241,6 +245,7 @@ private:
     const Style& style_;
     ReadOptions options_;
     std::vector<char>& storage_;
+    std::vector<EntryLevel>& levels_out_;
     std::array<LevelSpans, MAX_LEVELS> levels_{};
     std::size_t count_ = 1;
     Span encap_;
@@ -248,12 +253,12 @@ private:
     bool in_encap_ = false;
 };
 
-// Reads lines into entries whose texts are views into storage, with
-// buffers that serve every line.
+// Reads lines into entries whose texts and levels are views into storage
+// and levels, with buffers that serve every line.
 class LineReader {
 public:
-    LineReader(const Style& style, ReadOptions options, std::vector<char>& storage)
-        : style_(style), options_(options), storage_(storage)
+    LineReader(const Style& style, ReadOptions options, std::vector<char>& storage, std::vector<EntryLevel>& levels)
+        : style_(style), options_(options), storage_(storage), levels_(levels)
     {
     }
 
@@ -288,7 +293,7 @@ public:
         if (std::string why = read_page(line, at + 1, style_, storage_, reading.entry.page); !why.empty()) {
             return fault(why);
         }
-        if (std::string why = ArgumentSplitter(style_, options_, storage_).split(argument_, reading.entry);
+        if (std::string why = ArgumentSplitter(style_, options_, storage_, levels_).split(argument_, reading.entry);
             !why.empty()) {
             return fault(why);
         }
@@ -300,6 +305,7 @@ private:
     const Style& style_;
     ReadOptions options_;
     std::vector<char>& storage_;
+    std::vector<EntryLevel>& levels_;
     std::string keyword_;
     std::string argument_;
 };
@@ -312,12 +318,15 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
 {
     IndexReading reading;
     // A line's fields are never longer than the line, so the storage, once
-    // reserved, never moves the bytes that entries view.
+    // reserved, never moves the bytes that entries view; nor do the levels.
     reading.storage.reserve(file.size() + text.size());
     reading.storage.insert(reading.storage.end(), file.begin(), file.end());
     const std::string_view file_name = view(reading.storage, {0, file.size()});
-    reading.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    LineReader reader(style, options, reading.storage);
+    // A line makes one entry at most, of three levels at most.
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    reading.entries.reserve(lines);
+    reading.levels.reserve(lines * MAX_LEVELS);
+    LineReader reader(style, options, reading.storage, reading.levels);
     std::string returnless;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
