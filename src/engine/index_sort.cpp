@@ -159,31 +159,19 @@ std::size_t level_size(std::string_view key)
     return at + 2;
 }
 
-// Levels are one item where class, ICU's key and text are: keys equal to
-// ICU with the same text merge, texts that differ in bytes only stay apart.
-bool same_item(std::string_view a, std::string_view b)
-{
-    const std::size_t key_end = a.find(FIELD_END, 1);
-    if (a.compare(0, key_end + 1, b, 0, key_end + 1) != 0) {
-        return false;
-    }
-    const std::size_t text_start = a.find(FIELD_END, key_end + 1) + 1;
-    return a.substr(text_start) == b.substr(b.find(FIELD_END, key_end + 1) + 1);
-}
-
-// How many of its levels an entry's key shares with the one before.
+// How many of its levels an entry's key shares with the one before. Levels
+// are one item where class, ICU's key and text are: keys equal to ICU with
+// the same text merge, texts that differ in bytes only stay apart. The text
+// decides its own key, so such levels are equal byte for byte.
 std::uint8_t shared_levels(std::string_view a, std::string_view b)
 {
+    const auto common = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     std::uint8_t shared = 0;
-    while (!a.empty() && !b.empty()) {
-        const std::size_t a_size = level_size(a);
-        const std::size_t b_size = level_size(b);
-        if (!same_item(a.substr(0, a_size), b.substr(0, b_size))) {
+    for (std::size_t end = 0; end < a.size(); ++shared) {
+        end += level_size(a.substr(end));
+        if (end > common) {
             break;
         }
-        ++shared;
-        a.remove_prefix(a_size);
-        b.remove_prefix(b_size);
     }
     return shared;
 }
@@ -285,10 +273,14 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     std::string keys;
     keys.reserve(keys_bound(entries));
     std::vector<SortKey> sorted(entries.size());
+    // What merging asks of each entry, apart from the entries, which it
+    // would otherwise visit out of order.
     std::vector<const Headings::First*> firsts(entries.size());
+    std::vector<std::uint8_t> level_counts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t offset = keys.size();
         firsts[i] = &maker.append(entries[i], keys);
+        level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels.size(), MAX_LEVELS));
         sorted[i] = {head_of(std::string_view(keys).substr(offset)), offset,
                      static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
@@ -322,7 +314,7 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     };
     // Where the entry in sorted place i starts items, and a group: counted
     // first, so that each group's items are laid out once.
-    const auto levels_of = [&](std::size_t i) { return std::min(entries[order_of[i]].levels.size(), MAX_LEVELS); };
+    const auto levels_of = [&](std::size_t i) { return std::size_t{level_counts[order_of[i]]}; };
     const auto starts_items = [&](std::size_t i) {
         return i == 0 || shared[i] < levels_of(i) || levels_of(i - 1) != levels_of(i);
     };
