@@ -72,8 +72,7 @@ Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& ru
         if (read.entries.empty()) {
             read.entries = std::move(reading.entries);
         } else {
-            read.entries.insert(read.entries.end(), std::make_move_iterator(reading.entries.begin()),
-                                std::make_move_iterator(reading.entries.end()));
+            read.entries.insert(read.entries.end(), reading.entries.begin(), reading.entries.end());
         }
         std::vector<IndexEntry>().swap(reading.entries);
         read.readings.push_back(std::move(reading));

@@ -345,7 +345,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         if (read.has_entry) {
             read.entry.file = file_name;
             read.entry.line = number;
-            reading.entries.push_back(std::move(read.entry));
+            reading.entries.push_back(read.entry);
         } else {
             reading.storage.resize(stored);
             if (!read.why.empty()) {
