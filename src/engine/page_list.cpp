@@ -1,6 +1,7 @@
 #include "engine/page_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,48 @@ struct PagePart {
     }
 };
 
-using PageKey = std::vector<PagePart>;
+// A page's parts in order; most pages have one or two, kept in place.
+class PageKey {
+public:
+    void push_back(PagePart part)
+    {
+        if (size_ < NEAR) {
+            near_[size_] = part;
+        } else {
+            if (size_ == NEAR) {
+                far_.assign(near_.begin(), near_.end());
+            }
+            far_.push_back(part);
+        }
+        ++size_;
+    }
+
+    [[nodiscard]] const PagePart* begin() const { return size_ <= NEAR ? near_.data() : far_.data(); }
+    [[nodiscard]] const PagePart* end() const { return begin() + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] const PagePart& back() const { return *(end() - 1); }
+
+    bool operator==(const PageKey& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator<(const PageKey& other) const
+    {
+        return std::lexicographical_compare(begin(), end(), other.begin(), other.end());
+    }
+
+private:
+    static constexpr std::size_t NEAR = 2;
+    std::array<PagePart, NEAR> near_{};
+    std::vector<PagePart> far_;  // all of them, where there are more
+    std::size_t size_ = 0;
+};
+
+// std::stable_sort, which takes a buffer even for a single element.
+template <typename Iterator, typename Less>
+void stable_sort_few(Iterator first, Iterator last, Less less)
+{
+    if (last - first > 1) {
+        std::stable_sort(first, last, less);
+    }
+}
 
 std::int64_t roman_digit(char c)
 {
@@ -150,13 +192,13 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
     for (const PageRef& ref : refs) {
         sorted.push_back({&ref, page_key(ref.page, style)});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
+    stable_sort_few(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
     for (auto start = sorted.begin(); start != sorted.end();) {
         auto end = start + 1;
         while (end != sorted.end() && plain_page(*start) && plain_page(*end) && end->key == start->key) {
             ++end;
         }
-        std::stable_sort(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
+        stable_sort_few(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
         start = end;
     }
     return without_repeats(sorted);
