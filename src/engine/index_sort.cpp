@@ -133,12 +133,13 @@ private:
     std::string blankless_;  // reused between levels
 };
 
-// More than the entries' keys take as a rule, so that they are laid out
-// once; only the part they fill is ever touched.
+// More than the entries' keys take as a rule (about four bytes for a byte
+// of key), so that they are laid out once; only the part they fill is ever
+// touched, and keys that take more still fit, after a copy.
 std::size_t keys_bound(const std::vector<IndexEntry>& entries)
 {
-    constexpr std::size_t PER_BYTE = 12;  // two ICU keys of a few bytes a character, and the text
-    constexpr std::size_t PER_LEVEL = 48;
+    constexpr std::size_t PER_BYTE = 6;
+    constexpr std::size_t PER_LEVEL = 24;
     std::size_t size = 0;
     for (const IndexEntry& entry : entries) {
         for (const EntryLevel& level : entry.levels) {
