@@ -160,6 +160,15 @@ std::size_t level_size(std::string_view key)
     return at + 2;
 }
 
+// What merging asks of an entry, kept in sorted order so that it is not
+// looked up out of order.
+struct Placed {
+    const Headings::First* first = nullptr;
+    std::uint32_t entry = 0;
+    std::uint8_t levels = 0;
+    std::uint8_t shared = 0;  // levels that are one item with the entry's before
+};
+
 // How many of its levels an entry's key shares with the one before. Levels
 // are one item where class, ICU's key and text are: keys equal to ICU with
 // the same text merge, texts that differ in bytes only stay apart. The text
@@ -274,8 +283,6 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     std::string keys;
     keys.reserve(keys_bound(entries));
     std::vector<SortKey> sorted(entries.size());
-    // What merging asks of each entry, apart from the entries, which it
-    // would otherwise visit out of order.
     std::vector<const Headings::First*> firsts(entries.size());
     std::vector<std::uint8_t> level_counts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -293,15 +300,17 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
         const int c = key_of(a).compare(key_of(b));
         return c != 0 ? c < 0 : a.entry < b.entry;
     });
-    // What the merging needs of the keys, which then go.
-    std::vector<std::uint8_t> shared(sorted.size());
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-        shared[i] = shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]));
+    // What merging asks of each entry, in sorted order; the keys then go.
+    std::vector<Placed> placed(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const std::uint32_t at = sorted[i].entry;
+        placed[i] = {firsts[at], at, level_counts[at],
+                     i == 0 ? std::uint8_t{0} : shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]))};
     }
-    std::vector<std::uint32_t> order_of(sorted.size());
-    std::transform(sorted.begin(), sorted.end(), order_of.begin(), [](const SortKey& key) { return key.entry; });
     std::string().swap(keys);
     std::vector<SortKey>().swap(sorted);
+    std::vector<const Headings::First*>().swap(firsts);
+    std::vector<std::uint8_t>().swap(level_counts);
 
     SortedIndex index;
     std::vector<PageRef> refs;
@@ -315,35 +324,34 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     };
     // Where the entry in sorted place i starts items, and a group: counted
     // first, so that each group's items are laid out once.
-    const auto levels_of = [&](std::size_t i) { return std::size_t{level_counts[order_of[i]]}; };
     const auto starts_items = [&](std::size_t i) {
-        return i == 0 || shared[i] < levels_of(i) || levels_of(i - 1) != levels_of(i);
+        return i == 0 || placed[i].shared < placed[i].levels || placed[i - 1].levels != placed[i].levels;
     };
     const auto starts_group = [&](std::size_t i) {
-        return i == 0 || (shared[i] == 0 && !same_group(*firsts[order_of[i]], *firsts[order_of[i - 1]], order));
+        return i == 0 || (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order));
     };
     std::vector<std::size_t> group_items;
-    for (std::size_t i = 0; i < order_of.size(); ++i) {
+    for (std::size_t i = 0; i < placed.size(); ++i) {
         if (starts_items(i)) {
             if (starts_group(i)) {
                 group_items.push_back(0);
             }
-            group_items.back() += levels_of(i) - shared[i];
+            group_items.back() += placed[i].levels - placed[i].shared;
         }
     }
     index.groups.reserve(group_items.size());
-    for (std::size_t i = 0; i < order_of.size(); ++i) {
-        const IndexEntry& entry = entries[order_of[i]];
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const IndexEntry& entry = entries[placed[i].entry];
         if (starts_items(i)) {
             close_item();
             if (starts_group(i)) {
-                const Headings::First& first = *firsts[order_of[i]];
+                const Headings::First& first = *placed[i].first;
                 const bool symbol = is_symbol(first.key_class);
                 index.groups.push_back({symbol ? GroupKind::symbols : GroupKind::letters,
                                         symbol ? std::string() : first.heading, {}});
                 index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
-            for (std::size_t depth = shared[i]; depth < levels_of(i); ++depth) {
+            for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {
                 index.groups.back().items.push_back({static_cast<int>(depth), level_text(entry.levels[depth]), {}});
             }
         }
