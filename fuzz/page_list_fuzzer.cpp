@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,19 +88,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.no_implicit_ranges = (choice & 8U) != 0;
 
     std::vector<PageRef> refs;
-    std::set<std::string> pages;
+    std::set<std::string, std::less<>> pages;  // and what the references view
     for (std::size_t at = 1; at + 1 < size; at += 2) {
-        PageRef ref;
-        ref.page = page_of(data[at] >> 4U, data[at + 1], style.page_compositor);
-        if (!tavlon::engine::page_fault(ref.page, style).empty()) {
+        const std::string page = page_of(data[at] >> 4U, data[at + 1], style.page_compositor);
+        if (!tavlon::engine::page_fault(page, style).empty()) {
             continue;
         }
+        PageRef ref;
+        ref.page = *pages.insert(page).first;
         const unsigned mark = data[at] & 3U;
         ref.range = mark == 1 ? RangeMark::open : mark == 2 ? RangeMark::close : RangeMark::none;
         ref.encap = ENCAPS[data[at] >> 2U & 3U];
         ref.file = "fuzz.idx";
         ref.line = refs.size() + 1;
-        pages.insert(ref.page);
         refs.push_back(ref);
     }
 

@@ -50,9 +50,16 @@ std::unique_ptr<Collation> open_collation(const Style& style, EngineRun& run)
     return std::move(opening.collation);
 }
 
-std::vector<IndexEntry> read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
-{
+// Every index's entries in input order, and the readings whose storages
+// and levels they view.
+struct Entries {
     std::vector<IndexEntry> entries;
+    std::vector<IndexReading> readings;
+};
+
+Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
+{
+    Entries read;
     for (const SourceText& source : input.indexes) {
         IndexReading reading = read_index(source.text, source.file, style, {input.options.compress_blanks});
         run.ilg += "Scanning input file " + source.file + "... done (" + std::to_string(reading.entries.size()) +
@@ -62,10 +69,15 @@ std::vector<IndexEntry> read_indexes(const EngineInput& input, const Style& styl
             run.rejected.push_back(std::move(rejected));
         }
         run.entries += reading.entries.size();
-        entries.insert(entries.end(), std::make_move_iterator(reading.entries.begin()),
-                       std::make_move_iterator(reading.entries.end()));
+        if (read.entries.empty()) {
+            read.entries = std::move(reading.entries);
+        } else {
+            read.entries.insert(read.entries.end(), reading.entries.begin(), reading.entries.end());
+        }
+        std::vector<IndexEntry>().swap(reading.entries);
+        read.readings.push_back(std::move(reading));
     }
-    return entries;
+    return read;
 }
 
 void write_output(const SortedIndex& index, const Style& style, const EngineInput& input, EngineRun& run)
@@ -93,10 +105,16 @@ EngineRun run_engine(const EngineInput& input)
         run.ilg += run.problem + "\n";
         return run;
     }
-    const std::vector<IndexEntry> entries = read_indexes(input, style, run);
+    Entries read = read_indexes(input, style, run);
     run.ilg += "Sorting entries... done.\n";
     const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges};
-    write_output(sort_index(entries, style, *collation, sorting), style, input, run);
+    const SortedIndex index = sort_index(read.entries, style, *collation, sorting);
+    // The index views the storages alone; the entries go before it is written.
+    std::vector<IndexEntry>().swap(read.entries);
+    for (IndexReading& reading : read.readings) {
+        std::vector<EntryLevel>().swap(reading.levels);
+    }
+    write_output(index, style, input, run);
     return run;
 }
 

@@ -1,5 +1,8 @@
 #include "engine/index_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -67,12 +70,23 @@ std::size_t read_first_argument(std::string_view line, std::size_t at, const Sty
     return std::string_view::npos;
 }
 
-// The page: no nesting, blanks only around it. Returns the fault, if any.
-std::string read_page(std::string_view line, std::size_t at, const Style& style, std::string& page)
+// Where a field of the line being read lies in the storage.
+struct Span {
+    std::size_t start = 0;
+    std::size_t size = 0;
+};
+
+std::string_view view(const std::vector<char>& storage, Span span) { return {storage.data() + span.start, span.size}; }
+
+// The page, appended to storage: no nesting, blanks only around it.
+// Returns the fault, if any.
+std::string read_page(std::string_view line, std::size_t at, const Style& style, std::vector<char>& storage,
+                      std::string_view& page)
 {
     while (at < line.size() && is_blank(line[at])) {
         ++at;
     }
+    const std::size_t start = storage.size();
     std::size_t blanks = 0;
     for (; at < line.size() && line[at] != style.arg_close; ++at) {
         if (is_blank(line[at])) {
@@ -82,8 +96,9 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
         if (blanks != 0) {
             return "a space within the page";
         }
-        page += line[at];
+        storage.push_back(line[at]);
     }
+    page = view(storage, {start, storage.size() - start});
     if (at == line.size()) {
         return "the page is not closed on its line";
     }
@@ -98,51 +113,30 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     return page_fault(page, style);
 }
 
-std::string compressed(std::string_view field)
-{
-    std::string out;
-    bool blank = false;
-    for (const char c : field) {
-        if (is_blank(c)) {
-            blank = true;
-            continue;
-        }
-        if (blank && !out.empty()) {
-            out += ' ';
-        }
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
-void compress_blanks(IndexEntry& entry)
-{
-    for (EntryLevel& level : entry.levels) {
-        level.key = compressed(level.key);
-        level.text = compressed(level.text);
-    }
-    entry.encap = compressed(entry.encap);
-}
-
 // Splits the first argument into levels, key and text, and the encap; the
-// quote makes its next character plain and goes, unless the escape precedes it.
+// quote makes its next character plain and goes, unless the escape precedes
+// it. The fields come in the order they are written to the storage, so each
+// one grows at its end until the next begins.
 class ArgumentSplitter {
 public:
-    ArgumentSplitter(const Style& style, ReadOptions options) : style_(style), options_(options) {}
+    ArgumentSplitter(const Style& style, ReadOptions options, std::vector<char>& storage,
+                     std::vector<EntryLevel>& levels)
+        : style_(style), options_(options), storage_(storage), levels_out_(levels)
+    {
+    }
 
     [[nodiscard]] std::string split(std::string_view argument, IndexEntry& entry)
     {
-        entry.levels.emplace_back();
+        open(levels_[0].key);
         for (std::size_t at = 0; at < argument.size(); ++at) {
             const char c = argument[at];
             if (c == style_.escape && at + 1 < argument.size() &&
                 (argument[at + 1] == style_.quote || argument[at + 1] == style_.escape)) {
-                append(entry, argument.substr(at, 2));
+                append(argument.substr(at, 2));
                 ++at;
             } else if (c == style_.quote && at + 1 < argument.size()) {
-                append(entry, argument.substr(++at, 1));
-            } else if (std::string why = operator_at(entry, c, at); !why.empty()) {
+                append(argument.substr(++at, 1));
+            } else if (std::string why = operator_at(c, at); !why.empty()) {
                 return why;
             }
         }
@@ -150,113 +144,171 @@ public:
     }
 
 private:
+    struct LevelSpans {
+        Span key;
+        Span text;
+        bool has_text = false;
+    };
+
     // Acts on c where it is one of the style's operators; the fault, if any.
-    std::string operator_at(IndexEntry& entry, char c, std::size_t at)
+    std::string operator_at(char c, std::size_t at)
     {
         const bool is_operator = c == style_.level || c == style_.actual || c == style_.encap;
-        const bool extra = in_encap_ || (c == style_.level && entry.levels.size() == MAX_LEVELS) ||
-                           (c == style_.actual && entry.levels.back().has_text);
+        const bool extra = in_encap_ || (c == style_.level && count_ == MAX_LEVELS) ||
+                           (c == style_.actual && levels_[count_ - 1].has_text);
         if (is_operator && extra) {
             return "an extra " + quoted_char(c) + " at position " + std::to_string(at + 1) + " of the first argument";
         }
         if (c == style_.level) {
-            entry.levels.emplace_back();
+            open(levels_[count_++].key);
         } else if (c == style_.actual) {
-            entry.levels.back().has_text = true;
+            levels_[count_ - 1].has_text = true;
+            open(levels_[count_ - 1].text);
         } else if (c == style_.encap) {
             in_encap_ = true;
+            open(encap_);
         } else {
-            append(entry, std::string_view(&c, 1));
+            append(std::string_view(&c, 1));
         }
         return {};
     }
 
-    void append(IndexEntry& entry, std::string_view text)
+    void open(Span& field)
     {
-        EntryLevel& level = entry.levels.back();
-        (in_encap_ ? entry.encap : level.has_text ? level.text : level.key) += text;
+        field.start = storage_.size();
+        current_ = &field;
+    }
+
+    void append(std::string_view text)
+    {
+        storage_.insert(storage_.end(), text.begin(), text.end());
+        current_->size += text.size();
+    }
+
+    // Blanks around the field go, and runs of them within become one space.
+    void compress(Span& field)
+    {
+        char* const bytes = storage_.data() + field.start;
+        std::size_t kept = 0;
+        bool blank = false;
+        for (std::size_t at = 0; at < field.size; ++at) {
+            const char c = bytes[at];
+            if (is_blank(c)) {
+                blank = true;
+                continue;
+            }
+            if (blank && kept != 0) {
+                bytes[kept++] = ' ';
+            }
+            blank = false;
+            bytes[kept++] = c;
+        }
+        field.size = kept;
     }
 
     // Empty levels may only trail, and are dropped; an empty text is none.
-    std::string finish(IndexEntry& entry) const
+    std::string finish(IndexEntry& entry)
     {
         if (options_.compress_blanks) {
-            compress_blanks(entry);
+            for (std::size_t i = 0; i < count_; ++i) {
+                compress(levels_[i].key);
+                compress(levels_[i].text);
+            }
+            compress(encap_);
         }
-        while (entry.levels.size() > 1 && entry.levels.back().key.empty() && entry.levels.back().text.empty()) {
-            entry.levels.pop_back();
+        while (count_ > 1 && levels_[count_ - 1].key.size == 0 && levels_[count_ - 1].text.size == 0) {
+            --count_;
         }
-        for (EntryLevel& level : entry.levels) {
-            if (level.key.empty()) {
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (levels_[i].key.size == 0) {
                 return "an empty level or sort key";
             }
-            level.has_text = !level.text.empty();
         }
+        const std::size_t first = levels_out_.size();
+        for (std::size_t i = 0; i < count_; ++i) {
+            const LevelSpans& level = levels_[i];
+            levels_out_.push_back({view(storage_, level.key), view(storage_, level.text), level.text.size != 0});
+        }
+        entry.levels = {levels_out_.data() + first, count_};
+        entry.encap = view(storage_, encap_);
         if (!entry.encap.empty() && entry.encap[0] == style_.range_open) {
             entry.range = RangeMark::open;
         } else if (!entry.encap.empty() && entry.encap[0] == style_.range_close) {
             entry.range = RangeMark::close;
         }
         if (entry.range != RangeMark::none) {
-            entry.encap.erase(0, 1);
+            entry.encap.remove_prefix(1);
         }
         return {};
     }
 
     const Style& style_;
     ReadOptions options_;
+    std::vector<char>& storage_;
+    std::vector<EntryLevel>& levels_out_;
+    std::array<LevelSpans, MAX_LEVELS> levels_{};
+    std::size_t count_ = 1;
+    Span encap_;
+    Span* current_ = nullptr;
     bool in_encap_ = false;
 };
 
-LineReading read_line(std::string_view line, const Style& style, ReadOptions options)
-{
-    std::string keyword;
-    std::size_t at = read_keyword(line, style, keyword);
-    if (at == line.size()) {
-        return keyword.empty() ? LineReading{} : fault("the line ends before the two arguments");
+// Reads lines into entries whose texts and levels are views into storage
+// and levels, with buffers that serve every line.
+class LineReader {
+public:
+    LineReader(const Style& style, ReadOptions options, std::vector<char>& storage, std::vector<EntryLevel>& levels)
+        : style_(style), options_(options), storage_(storage), levels_(levels)
+    {
     }
-    if (keyword != style.keyword) {
-        return fault("unknown keyword " + keyword);
-    }
-    std::string argument;
-    at = read_first_argument(line, at + 1, style, argument);
-    if (at == std::string_view::npos) {
-        return fault("the first argument is not closed on its line");
-    }
-    if (argument.size() > MAX_ARGUMENT) {
-        return fault("the first argument is longer than " + std::to_string(MAX_ARGUMENT) + " characters");
-    }
-    while (at < line.size() && is_blank(line[at])) {
-        ++at;
-    }
-    if (at == line.size()) {
-        return fault("the line ends before the second argument");
-    }
-    if (line[at] != style.arg_open) {
-        return fault("the stray character " + quoted_char(line[at]) + " before the second argument");
-    }
-    LineReading reading;
-    if (std::string why = read_page(line, at + 1, style, reading.entry.page); !why.empty()) {
-        return fault(why);
-    }
-    if (std::string why = ArgumentSplitter(style, options).split(argument, reading.entry); !why.empty()) {
-        return fault(why);
-    }
-    reading.has_entry = true;
-    return reading;
-}
 
-// A line without its carriage returns, which makeindex passes over.
-std::string without_returns(std::string_view line)
-{
-    std::string kept;
-    for (const char c : line) {
-        if (c != '\r') {
-            kept += c;
+    [[nodiscard]] LineReading read(std::string_view line)
+    {
+        keyword_.clear();
+        std::size_t at = read_keyword(line, style_, keyword_);
+        if (at == line.size()) {
+            return keyword_.empty() ? LineReading{} : fault("the line ends before the two arguments");
         }
+        if (keyword_ != style_.keyword) {
+            return fault("unknown keyword " + keyword_);
+        }
+        argument_.clear();
+        at = read_first_argument(line, at + 1, style_, argument_);
+        if (at == std::string_view::npos) {
+            return fault("the first argument is not closed on its line");
+        }
+        if (argument_.size() > MAX_ARGUMENT) {
+            return fault("the first argument is longer than " + std::to_string(MAX_ARGUMENT) + " characters");
+        }
+        while (at < line.size() && is_blank(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            return fault("the line ends before the second argument");
+        }
+        if (line[at] != style_.arg_open) {
+            return fault("the stray character " + quoted_char(line[at]) + " before the second argument");
+        }
+        LineReading reading;
+        if (std::string why = read_page(line, at + 1, style_, storage_, reading.entry.page); !why.empty()) {
+            return fault(why);
+        }
+        if (std::string why = ArgumentSplitter(style_, options_, storage_, levels_).split(argument_, reading.entry);
+            !why.empty()) {
+            return fault(why);
+        }
+        reading.has_entry = true;
+        return reading;
     }
-    return kept;
-}
+
+private:
+    const Style& style_;
+    ReadOptions options_;
+    std::vector<char>& storage_;
+    std::vector<EntryLevel>& levels_;
+    std::string keyword_;
+    std::string argument_;
+};
 
 }  // namespace
 
@@ -265,18 +317,40 @@ std::string RejectedLine::message() const { return file + ":" + std::to_string(l
 IndexReading read_index(std::string_view text, std::string_view file, const Style& style, ReadOptions options)
 {
     IndexReading reading;
+    // A line's fields are never longer than the line, so the storage, once
+    // reserved, never moves the bytes that entries view; nor do the levels.
+    reading.storage.reserve(file.size() + text.size());
+    reading.storage.insert(reading.storage.end(), file.begin(), file.end());
+    const std::string_view file_name = view(reading.storage, {0, file.size()});
+    // A line makes one entry at most, of three levels at most.
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    reading.entries.reserve(lines);
+    reading.levels.reserve(lines * MAX_LEVELS);
+    LineReader reader(style, options, reading.storage, reading.levels);
+    std::string returnless;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end;
         ++number;
-        LineReading line = read_line(without_returns(text.substr(start, end - start)), style, options);
-        if (line.has_entry) {
-            line.entry.file = std::string(file);
-            line.entry.line = number;
-            reading.entries.push_back(std::move(line.entry));
-        } else if (!line.why.empty()) {
-            reading.rejected.push_back({std::string(file), number, std::move(line.why)});
+        std::string_view line = text.substr(start, end - start);
+        // Carriage returns, which makeindex passes over.
+        if (line.find('\r') != std::string_view::npos) {
+            returnless.clear();
+            std::copy_if(line.begin(), line.end(), std::back_inserter(returnless), [](char c) { return c != '\r'; });
+            line = returnless;
+        }
+        const std::size_t stored = reading.storage.size();
+        LineReading read = reader.read(line);
+        if (read.has_entry) {
+            read.entry.file = file_name;
+            read.entry.line = number;
+            reading.entries.push_back(read.entry);
+        } else {
+            reading.storage.resize(stored);
+            if (!read.why.empty()) {
+                reading.rejected.push_back({std::string(file), number, std::move(read.why)});
+            }
         }
         start = end + 1;
     }

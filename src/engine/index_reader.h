@@ -12,21 +12,39 @@
 namespace tavlon::engine {
 
 // One level of an entry: the key it sorts by and, after the actual
-// character, the text shown instead of the key.
+// character, the text shown instead of the key. An entry's texts are views
+// into the storage of the reading it comes from.
 struct EntryLevel {
-    std::string key;
-    std::string text;
+    std::string_view key;
+    std::string_view text;
     bool has_text = false;
+};
+
+// An entry's levels, one to three, viewed in its reading's levels.
+class EntryLevels {
+public:
+    EntryLevels() = default;
+    EntryLevels(const EntryLevel* first, std::size_t size) : first_(first), size_(size) {}
+
+    [[nodiscard]] const EntryLevel* begin() const { return first_; }
+    [[nodiscard]] const EntryLevel* end() const { return first_ + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] bool empty() const { return size_ == 0; }
+    [[nodiscard]] const EntryLevel& operator[](std::size_t i) const { return first_[i]; }
+
+private:
+    const EntryLevel* first_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 enum class RangeMark { none, open, close };
 
 struct IndexEntry {
-    std::vector<EntryLevel> levels;  // one to three
-    std::string encap;               // the command around the page; empty for none
+    EntryLevels levels;
+    std::string_view encap;          // the command around the page; empty for none
     RangeMark range = RangeMark::none;
-    std::string page;
-    std::string file;
+    std::string_view page;
+    std::string_view file;
     std::size_t line = 0;
 };
 
@@ -42,6 +60,9 @@ struct RejectedLine {
 struct IndexReading {
     std::vector<IndexEntry> entries;
     std::vector<RejectedLine> rejected;
+    // What the entries' views show; their buffers stay put when the reading moves.
+    std::vector<char> storage;
+    std::vector<EntryLevel> levels;
 };
 
 struct ReadOptions {

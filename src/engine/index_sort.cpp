@@ -1,9 +1,9 @@
 #include "engine/index_sort.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <map>
-#include <numeric>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +11,8 @@
 
 namespace tavlon::engine {
 namespace {
+
+constexpr std::size_t MAX_LEVELS = 3;
 
 struct AttributeValue {
     std::string_view name;
@@ -43,68 +45,145 @@ constexpr AttributeValue ATTRIBUTE_VALUES[] = {
     {"hiragana-quaternary-mode", icu::HIRAGANA_QUATERNARY_MODE, "off", icu::OFF},
 };
 
-// What one level of an entry sorts by, all of it computed before sorting.
-struct LevelKey {
-    std::uint8_t rank = 0;          // of the key's class
-    const Headings::First* first = nullptr;
-    std::string key;                // ICU's sort key of the key
-    std::string text_key;           // and of the text: equal keys order by their texts
-    std::string_view text;          // as written; byte order settles the rest
+// An entry's sort key: for each level its class rank, ICU's key of the key,
+// ICU's key of the text (equal keys order by their texts) and the text's
+// bytes (which settle the rest), so that entries compare as byte strings,
+// fewer levels first. ICU's keys hold no zero byte, so a zero ends them;
+// a zero in the text is written zero, 0xFF and the text ends with zero, one.
+constexpr char FIELD_END = '\0';
+constexpr char TEXT_END = '\1';
+constexpr char ESCAPED_ZERO = '\xFF';
+
+// Where an entry's key lies among all of them, and its first bytes, which
+// settle most comparisons without a look at the rest; entry breaks full ties.
+struct SortKey {
+    std::uint64_t head = 0;
+    std::size_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t entry = 0;
 };
 
-struct Row {
-    std::array<LevelKey, 3> levels;
-    std::size_t count = 0;
-};
-
-int compare_levels(const LevelKey& a, const LevelKey& b)
+// The first eight bytes of key as a number that orders as they do.
+std::uint64_t head_of(std::string_view key)
 {
-    if (a.rank != b.rank) {
-        return a.rank < b.rank ? -1 : 1;
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < sizeof head; ++i) {
+        head = head << 8U | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
     }
-    if (const int c = a.key.compare(b.key); c != 0) {
-        return c;
-    }
-    if (const int c = a.text_key.compare(b.text_key); c != 0) {
-        return c;
-    }
-    return a.text.compare(b.text);
+    return head;
 }
 
-// Items are one where key and text are: keys equal to ICU with the same
-// text merge, texts that differ in bytes only stay apart.
-bool same_item(const LevelKey& a, const LevelKey& b)
+void append_text(std::string_view text, std::string& keys)
 {
-    return a.rank == b.rank && a.key == b.key && a.text == b.text;
-}
-
-std::string without_blanks(std::string_view key)
-{
-    std::string out;
-    std::copy_if(key.begin(), key.end(), std::back_inserter(out), [](char c) { return c != ' '; });
-    return out;
-}
-
-Row row_of(const IndexEntry& entry, const Collation& collation, Headings& headings, const ClassOrder& order,
-           bool letter_ordering)
-{
-    Row row;
-    row.count = std::min(entry.levels.size(), row.levels.size());
-    for (std::size_t i = 0; i < row.count; ++i) {
-        const EntryLevel& level = entry.levels[i];
-        LevelKey& out = row.levels[i];
-        const std::string sorted = letter_ordering ? without_blanks(level.key) : level.key;
-        out.text = level.has_text ? level.text : level.key;
-        out.first = &headings.of(sorted);
-        out.rank = order.rank[static_cast<std::size_t>(out.first->key_class)];
-        collation.append_sort_key(sorted, out.key);
-        if (level.has_text || letter_ordering) {
-            collation.append_sort_key(out.text, out.text_key);
-        } else {
-            out.text_key = out.key;
+    for (const char c : text) {
+        keys += c;
+        if (c == FIELD_END) {
+            keys += ESCAPED_ZERO;
         }
     }
-    return row;
+    keys += FIELD_END;
+    keys += TEXT_END;
+}
+
+std::string_view level_text(const EntryLevel& level) { return level.has_text ? level.text : level.key; }
+
+class KeyMaker {
+public:
+    KeyMaker(const Collation& collation, Headings& headings, const ClassOrder& order, bool letter_ordering)
+        : collation_(collation), headings_(headings), order_(order), letter_ordering_(letter_ordering)
+    {
+    }
+
+    // Appends the entry's key to keys; the heading of its first level.
+    const Headings::First& append(const IndexEntry& entry, std::string& keys)
+    {
+        const Headings::First* first = nullptr;
+        for (std::size_t i = 0; i < std::min(entry.levels.size(), MAX_LEVELS); ++i) {
+            const EntryLevel& level = entry.levels[i];
+            std::string_view sorted = level.key;
+            if (letter_ordering_) {
+                blankless_.clear();
+                std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(blankless_),
+                             [](char c) { return c != ' '; });
+                sorted = blankless_;
+            }
+            const Headings::First& heading = headings_.of(sorted);
+            first = first == nullptr ? &heading : first;
+            keys += static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
+            const std::size_t key_start = keys.size();
+            collation_.append_sort_key(sorted, keys);
+            const std::size_t key_size = keys.size() - key_start;
+            keys += FIELD_END;
+            if (level.has_text || letter_ordering_) {
+                collation_.append_sort_key(level_text(level), keys);
+            } else {
+                keys.append(keys, key_start, key_size);
+            }
+            keys += FIELD_END;
+            append_text(level_text(level), keys);
+        }
+        return *first;
+    }
+
+private:
+    const Collation& collation_;
+    Headings& headings_;
+    const ClassOrder& order_;
+    bool letter_ordering_;
+    std::string blankless_;  // reused between levels
+};
+
+// More than the entries' keys take as a rule (about four bytes for a byte
+// of key), so that they are laid out once; only the part they fill is ever
+// touched, and keys that take more still fit, after a copy.
+std::size_t keys_bound(const std::vector<IndexEntry>& entries)
+{
+    constexpr std::size_t PER_BYTE = 6;
+    constexpr std::size_t PER_LEVEL = 24;
+    std::size_t size = 0;
+    for (const IndexEntry& entry : entries) {
+        for (const EntryLevel& level : entry.levels) {
+            size += PER_LEVEL + PER_BYTE * (level.key.size() + level.text.size());
+        }
+    }
+    return size;
+}
+
+// The length of the level at the start of key, up to the level after it.
+std::size_t level_size(std::string_view key)
+{
+    std::size_t at = key.find(FIELD_END, 1);   // after the key
+    at = key.find(FIELD_END, at + 1);          // after the text's key
+    for (at = key.find(FIELD_END, at + 1); at + 1 < key.size() && key[at + 1] != TEXT_END;
+         at = key.find(FIELD_END, at + 2)) {
+    }
+    return at + 2;
+}
+
+// What merging asks of an entry, kept in sorted order so that it is not
+// looked up out of order.
+struct Placed {
+    const Headings::First* first = nullptr;
+    std::uint32_t entry = 0;
+    std::uint8_t levels = 0;
+    std::uint8_t shared = 0;  // levels that are one item with the entry's before
+};
+
+// How many of its levels an entry's key shares with the one before. Levels
+// are one item where class, ICU's key and text are: keys equal to ICU with
+// the same text merge, texts that differ in bytes only stay apart. The text
+// decides its own key, so such levels are equal byte for byte.
+std::uint8_t shared_levels(std::string_view a, std::string_view b)
+{
+    const auto common = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    std::uint8_t shared = 0;
+    for (std::size_t end = 0; end < a.size(); ++shared) {
+        end += level_size(a.substr(end));
+        if (end > common) {
+            break;
+        }
+    }
+    return shared;
 }
 
 bool is_symbol(KeyClass key_class)
@@ -114,17 +193,52 @@ bool is_symbol(KeyClass key_class)
 
 // Symbols and numbers side by side in the class order share one group, as
 // upmendex's default symbol_flag has it.
-bool same_group(const LevelKey& a, const LevelKey& b)
+bool same_group(const Headings::First& a, const Headings::First& b, const ClassOrder& order)
 {
-    if (is_symbol(a.first->key_class) || is_symbol(b.first->key_class)) {
-        return is_symbol(a.first->key_class) && is_symbol(b.first->key_class);
+    if (is_symbol(a.key_class) || is_symbol(b.key_class)) {
+        return is_symbol(a.key_class) && is_symbol(b.key_class);
     }
-    return a.rank == b.rank && a.first->group == b.first->group;
+    const auto rank = [&order](const Headings::First& first) {
+        return order.rank[static_cast<std::size_t>(first.key_class)];
+    };
+    return rank(a) == rank(b) && a.group == b.group;
 }
 
 PageRef ref_of(const IndexEntry& entry)
 {
     return {entry.page, entry.encap, entry.range, entry.file, entry.line};
+}
+
+// Warnings in the order of the lines they name.
+void order_warnings(std::vector<PageWarning>& warnings, const std::vector<IndexEntry>& entries)
+{
+    if (warnings.empty()) {
+        return;
+    }
+    std::map<std::pair<std::string_view, std::size_t>, std::size_t> input_order;
+    for (const PageWarning& warning : warnings) {
+        input_order.emplace(std::make_pair(std::string_view(warning.file), warning.line), entries.size());
+    }
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        if (const auto found = input_order.find({entries[i].file, entries[i].line}); found != input_order.end()) {
+            found->second = i;
+        }
+    }
+    std::vector<std::size_t> positions;
+    positions.reserve(warnings.size());
+    for (const PageWarning& warning : warnings) {
+        positions.push_back(input_order.at({warning.file, warning.line}));
+    }
+    std::vector<std::pair<std::size_t, PageWarning>> placed;
+    placed.reserve(warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        placed.emplace_back(positions[i], std::move(warnings[i]));
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        warnings[i] = std::move(placed[i].second);
+    }
 }
 
 }  // namespace
@@ -165,23 +279,38 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
 {
     const ClassOrder order = class_order(style.character_order);
     Headings headings(collation);
-    std::vector<Row> rows;
-    rows.reserve(entries.size());
-    for (const IndexEntry& entry : entries) {
-        rows.push_back(row_of(entry, collation, headings, order, options.letter_ordering));
+    KeyMaker maker(collation, headings, order, options.letter_ordering);
+    std::string keys;
+    keys.reserve(keys_bound(entries));
+    std::vector<SortKey> sorted(entries.size());
+    std::vector<const Headings::First*> firsts(entries.size());
+    std::vector<std::uint8_t> level_counts(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t offset = keys.size();
+        firsts[i] = &maker.append(entries[i], keys);
+        level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels.size(), MAX_LEVELS));
+        sorted[i] = {head_of(std::string_view(keys).substr(offset)), offset,
+                     static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
-    std::vector<std::size_t> sorted(rows.size());
-    std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-        const Row& x = rows[a];
-        const Row& y = rows[b];
-        for (std::size_t i = 0; i < std::min(x.count, y.count); ++i) {
-            if (const int c = compare_levels(x.levels[i], y.levels[i]); c != 0) {
-                return c < 0;
-            }
+    const auto key_of = [&keys](const SortKey& key) { return std::string_view(keys).substr(key.offset, key.size); };
+    std::sort(sorted.begin(), sorted.end(), [&](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
         }
-        return x.count < y.count;
+        const int c = key_of(a).compare(key_of(b));
+        return c != 0 ? c < 0 : a.entry < b.entry;
     });
+    // What merging asks of each entry, in sorted order; the keys then go.
+    std::vector<Placed> placed(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const std::uint32_t at = sorted[i].entry;
+        placed[i] = {firsts[at], at, level_counts[at],
+                     i == 0 ? std::uint8_t{0} : shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]))};
+    }
+    std::string().swap(keys);
+    std::vector<SortKey>().swap(sorted);
+    std::vector<const Headings::First*>().swap(firsts);
+    std::vector<std::uint8_t>().swap(level_counts);
 
     SortedIndex index;
     std::vector<PageRef> refs;
@@ -193,43 +322,43 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
             refs.clear();
         }
     };
-    const Row* previous = nullptr;
-    for (const std::size_t at : sorted) {
-        const Row& row = rows[at];
-        std::size_t shared = 0;
-        while (previous != nullptr && shared < std::min(row.count, previous->count) &&
-               same_item(row.levels[shared], previous->levels[shared])) {
-            ++shared;
+    // Where the entry in sorted place i starts items, and a group: counted
+    // first, so that each group's items are laid out once.
+    const auto starts_items = [&](std::size_t i) {
+        return i == 0 || placed[i].shared < placed[i].levels || placed[i - 1].levels != placed[i].levels;
+    };
+    const auto starts_group = [&](std::size_t i) {
+        return i == 0 || (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order));
+    };
+    std::vector<std::size_t> group_items;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (starts_items(i)) {
+            if (starts_group(i)) {
+                group_items.push_back(0);
+            }
+            group_items.back() += placed[i].levels - placed[i].shared;
         }
-        if (previous == nullptr || shared < row.count || previous->count != row.count) {
+    }
+    index.groups.reserve(group_items.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const IndexEntry& entry = entries[placed[i].entry];
+        if (starts_items(i)) {
             close_item();
-            if (shared == 0 && (previous == nullptr || !same_group(row.levels[0], previous->levels[0]))) {
-                const Headings::First& first = *row.levels[0].first;
+            if (starts_group(i)) {
+                const Headings::First& first = *placed[i].first;
                 const bool symbol = is_symbol(first.key_class);
                 index.groups.push_back({symbol ? GroupKind::symbols : GroupKind::letters,
                                         symbol ? std::string() : first.heading, {}});
+                index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
-            for (std::size_t depth = shared; depth < row.count; ++depth) {
-                index.groups.back().items.push_back(
-                    {static_cast<int>(depth), std::string(row.levels[depth].text), {}});
+            for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {
+                index.groups.back().items.push_back({static_cast<int>(depth), level_text(entry.levels[depth]), {}});
             }
         }
-        refs.push_back(ref_of(entries[at]));
-        previous = &row;
+        refs.push_back(ref_of(entry));
     }
     close_item();
-
-    // Warnings in the order of the lines they name.
-    std::map<std::pair<std::string_view, std::size_t>, std::size_t> input_order;
-    for (std::size_t i = entries.size(); i-- > 0;) {
-        input_order[{entries[i].file, entries[i].line}] = i;
-    }
-    const auto position = [&](const PageWarning& warning) {
-        const auto found = input_order.find({warning.file, warning.line});
-        return found == input_order.end() ? entries.size() : found->second;
-    };
-    std::stable_sort(index.warnings.begin(), index.warnings.end(),
-                     [&](const PageWarning& a, const PageWarning& b) { return position(a) < position(b); });
+    order_warnings(index.warnings, entries);
     return index;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/index_writer.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "engine/collation.h"
@@ -126,7 +128,7 @@ private:
     }
 
     // A page is measured with the delim_n that follows it.
-    void write_page(const std::string& page, const std::string& encap, bool last)
+    void write_page(std::string_view page, std::string_view encap, bool last)
     {
         const std::size_t framing = encap.empty() ? 0
                                                   : style_.encap_prefix.size() + encap.size() +
@@ -178,11 +180,50 @@ private:
     std::size_t column_ = 0;
 };
 
+std::size_t longest(std::initializer_list<std::string_view> texts)
+{
+    std::size_t size = 0;
+    for (const std::string_view text : texts) {
+        size = std::max(size, text.size());
+    }
+    return size;
+}
+
+// At least the size of index written, so that the text is laid out once:
+// every page may break its line and be written in its encap.
+std::size_t written_bound(const SortedIndex& index, const Style& style, std::string_view start_page)
+{
+    constexpr std::size_t MAX_UTF8 = 4;  // a heading letter's code point in another case may be longer
+    const std::size_t heading = style.group_skip.size() + style.heading_prefix.size() + style.heading_suffix.size() +
+                                longest({style.symhead_positive, style.symhead_negative, style.numhead_positive,
+                                         style.numhead_negative});
+    const std::size_t item = longest({style.item_0, style.item_1, style.item_2, style.item_01, style.item_x1,
+                                      style.item_12, style.item_x2}) +
+                             longest({style.delim_0, style.delim_1, style.delim_2}) + style.delim_t.size();
+    const std::size_t page = 1 + style.indent_space.size() + style.encap_prefix.size() + style.encap_infix.size() +
+                             style.encap_suffix.size() + style.delim_n.size();
+    const std::size_t run = longest({style.delim_n, style.delim_r, style.suffix_2p, style.suffix_3p, style.suffix_mp});
+    std::size_t size = style.preamble.size() + style.postamble.size() + style.setpage_prefix.size() +
+                       start_page.size() + style.setpage_suffix.size();
+    for (const IndexGroup& group : index.groups) {
+        size += heading + group.letter.size() * MAX_UTF8;
+        for (const IndexItem& entry : group.items) {
+            size += item + entry.text.size();
+            for (const PagePiece& piece : entry.pages) {
+                size += 2 * (page + piece.encap.size()) + piece.first.size() + piece.last.size() + run;
+            }
+        }
+    }
+    return size;
+}
+
 }  // namespace
 
 std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page)
 {
-    std::string out = style.preamble;
+    std::string out;
+    out.reserve(written_bound(index, style, start_page));
+    out += style.preamble;
     if (!has_items(index)) {
         out += style.postamble;
         return out;

@@ -1,6 +1,7 @@
 #include "engine/page_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,48 @@ struct PagePart {
     }
 };
 
-using PageKey = std::vector<PagePart>;
+// A page's parts in order; most pages have one or two, kept in place.
+class PageKey {
+public:
+    void push_back(PagePart part)
+    {
+        if (size_ < NEAR) {
+            near_[size_] = part;
+        } else {
+            if (size_ == NEAR) {
+                far_.assign(near_.begin(), near_.end());
+            }
+            far_.push_back(part);
+        }
+        ++size_;
+    }
+
+    [[nodiscard]] const PagePart* begin() const { return size_ <= NEAR ? near_.data() : far_.data(); }
+    [[nodiscard]] const PagePart* end() const { return begin() + size_; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] const PagePart& back() const { return *(end() - 1); }
+
+    bool operator==(const PageKey& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator<(const PageKey& other) const
+    {
+        return std::lexicographical_compare(begin(), end(), other.begin(), other.end());
+    }
+
+private:
+    static constexpr std::size_t NEAR = 2;
+    std::array<PagePart, NEAR> near_{};
+    std::vector<PagePart> far_;  // all of them, where there are more
+    std::size_t size_ = 0;
+};
+
+// std::stable_sort, which takes a buffer even for a single element.
+template <typename Iterator, typename Less>
+void stable_sort_few(Iterator first, Iterator last, Less less)
+{
+    if (last - first > 1) {
+        std::stable_sort(first, last, less);
+    }
+}
 
 std::int64_t roman_digit(char c)
 {
@@ -150,13 +192,13 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
     for (const PageRef& ref : refs) {
         sorted.push_back({&ref, page_key(ref.page, style)});
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
+    stable_sort_few(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
     for (auto start = sorted.begin(); start != sorted.end();) {
         auto end = start + 1;
         while (end != sorted.end() && plain_page(*start) && plain_page(*end) && end->key == start->key) {
             ++end;
         }
-        std::stable_sort(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
+        stable_sort_few(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
         start = end;
     }
     return without_repeats(sorted);
@@ -196,7 +238,10 @@ public:
     }
 
 private:
-    void warn(const PageRef& ref, std::string why) { list_.warnings.push_back({ref.file, ref.line, std::move(why)}); }
+    void warn(const PageRef& ref, std::string why)
+    {
+        list_.warnings.push_back({std::string(ref.file), ref.line, std::move(why)});
+    }
 
     // Whether ref carries the run on: the same page, or the next one where
     // runs may grow. The run's encap is its first page's: a range's close or
@@ -243,7 +288,7 @@ private:
             return;
         }
         if (!ref.ref->encap.empty() && opened->ref->encap != ref.ref->encap) {
-            warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + ref.ref->encap + ".");
+            warn(*ref.ref, "Range closing operator has an inconsistent encapsulator " + std::string(ref.ref->encap) + ".");
         }
         if (run_) {
             run_->last = &ref;
@@ -264,7 +309,7 @@ private:
             run_->marked = true;
         }
         if (!ref.ref->encap.empty() && open_->ref->encap != ref.ref->encap) {
-            warn(*ref.ref, "Inconsistent page encapsulator " + ref.ref->encap + " within range.");
+            warn(*ref.ref, "Inconsistent page encapsulator " + std::string(ref.ref->encap) + " within range.");
             list_.pieces.push_back({PieceForm::page, ref.ref->page, ref.ref->page, 1, ref.ref->encap});
         }
     }
@@ -303,32 +348,43 @@ PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, P
 
 namespace {
 
-std::string run_text(const PagePiece& piece, const Style& style)
+void append_run(const PagePiece& piece, const Style& style, std::string& out)
 {
+    out += piece.first;
     if (piece.pages == 2 && !style.suffix_2p.empty()) {
-        return piece.first + style.suffix_2p;
+        out += style.suffix_2p;
+    } else if (piece.form == PieceForm::pair) {
+        out += style.delim_n;
+        out += piece.last;
+    } else if (piece.pages == 3 && !style.suffix_3p.empty()) {
+        out += style.suffix_3p;
+    } else if (piece.pages >= 3 && !style.suffix_mp.empty()) {
+        out += style.suffix_mp;
+    } else {
+        out += style.delim_r;
+        out += piece.last;
     }
-    if (piece.form == PieceForm::pair) {
-        return piece.first + style.delim_n + piece.last;
-    }
-    if (piece.pages == 3 && !style.suffix_3p.empty()) {
-        return piece.first + style.suffix_3p;
-    }
-    if (piece.pages >= 3 && !style.suffix_mp.empty()) {
-        return piece.first + style.suffix_mp;
-    }
-    return piece.first + style.delim_r + piece.last;
 }
 
 }  // namespace
 
 std::string render_piece(const PagePiece& piece, const Style& style)
 {
-    std::string text = piece.form == PieceForm::page ? piece.first : run_text(piece, style);
-    if (piece.encap.empty()) {
-        return text;
+    std::string text;
+    if (!piece.encap.empty()) {
+        text += style.encap_prefix;
+        text += piece.encap;
+        text += style.encap_infix;
     }
-    return style.encap_prefix + piece.encap + style.encap_infix + text + style.encap_suffix;
+    if (piece.form == PieceForm::page) {
+        text += piece.first;
+    } else {
+        append_run(piece, style, text);
+    }
+    if (!piece.encap.empty()) {
+        text += style.encap_suffix;
+    }
+    return text;
 }
 
 std::string render_page_list(const std::vector<PagePiece>& pieces, const Style& style)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/index_reader.h"
@@ -11,11 +12,12 @@
 
 namespace tavlon::engine {
 
+// Views into the entry it comes from, as are the pieces made of it.
 struct PageRef {
-    std::string page;
-    std::string encap;  // empty for none
+    std::string_view page;
+    std::string_view encap;  // empty for none
     RangeMark range = RangeMark::none;
-    std::string file;
+    std::string_view file;
     std::size_t line = 0;
 };
 
@@ -27,10 +29,10 @@ enum class PieceForm { page, pair, range };
 // that spans pages pages.
 struct PagePiece {
     PieceForm form = PieceForm::page;
-    std::string first;
-    std::string last;
+    std::string_view first;
+    std::string_view last;
     std::size_t pages = 1;
-    std::string encap;
+    std::string_view encap;
 };
 
 // What makeindex warns of and goes on: ranges that do not match, encaps

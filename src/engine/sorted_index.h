@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/page_list.h"
@@ -14,7 +15,7 @@ enum class GroupKind { symbols, numbers, letters };
 
 struct IndexItem {
     int depth = 0;                  // 0 \item, 1 \subitem, 2 \subsubitem
-    std::string text;               // as shown: the actual text, else the key
+    std::string_view text;          // as shown: the actual text, else the key
     std::vector<PagePiece> pages;   // none for an item that only holds others
 };
 

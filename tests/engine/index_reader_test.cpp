@@ -16,10 +16,12 @@ std::string shown(const IndexEntry& entry)
 {
     std::string out;
     for (const EntryLevel& level : entry.levels) {
-        out += (out.empty() ? "" : "!") + level.key + (level.has_text ? "@" + level.text : "");
+        out += out.empty() ? "" : "!";
+        out += level.key;
+        out += level.has_text ? "@" + std::string(level.text) : "";
     }
     const char* range = entry.range == RangeMark::open ? "(" : entry.range == RangeMark::close ? ")" : "";
-    return out + "|" + range + entry.encap + " " + entry.page;
+    return out + "|" + range + std::string(entry.encap) + " " + std::string(entry.page);
 }
 
 TEST(IndexReader, TakesTheLinesMakeindexTakes)

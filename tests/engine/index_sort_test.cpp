@@ -35,7 +35,8 @@ std::string sorted_text(const std::string& idx, const Style& style, SortOptions 
         out += group.kind == GroupKind::letters ? group.letter : "#";
         out += "]";
         for (const IndexItem& item : group.items) {
-            out += " " + std::string(static_cast<std::size_t>(item.depth), '>') + item.text;
+            out += " " + std::string(static_cast<std::size_t>(item.depth), '>');
+            out += item.text;
             if (!item.pages.empty()) {
                 out += ":" + render_page_list(item.pages, style);
             }

@@ -2,6 +2,7 @@
 // (TeX Live 2022) wrote for an .idx of the same items under the same style,
 // unless a case says it is makeindex 2.16's.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,17 +12,17 @@
 namespace tavlon::engine {
 namespace {
 
-PagePiece page(const std::string& number, const std::string& encap = "")
+PagePiece page(std::string_view number, std::string_view encap = "")
 {
     return {PieceForm::page, number, number, 1, encap};
 }
 
-PagePiece pair(const std::string& first, const std::string& last, const std::string& encap = "")
+PagePiece pair(std::string_view first, std::string_view last, std::string_view encap = "")
 {
     return {PieceForm::pair, first, last, 2, encap};
 }
 
-PagePiece range(const std::string& first, const std::string& last, std::size_t pages)
+PagePiece range(std::string_view first, std::string_view last, std::size_t pages)
 {
     return {PieceForm::range, first, last, pages, ""};
 }

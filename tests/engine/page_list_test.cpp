@@ -1,6 +1,7 @@
 // An item's page list from its references. Every expected list and warning
 // is what makeindex 2.16 wrote for the same references in an .idx.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,20 +12,21 @@ namespace tavlon::engine {
 namespace {
 
 // A reference as "[(|)][encap ]page"; its line is its place in the list.
+// The references view written.
 std::vector<PageRef> refs_of(const std::vector<std::string>& written)
 {
     std::vector<PageRef> refs;
     for (const std::string& text : written) {
         PageRef ref;
-        std::string rest = text;
+        std::string_view rest = text;
         if (rest[0] == '(' || rest[0] == ')') {
             ref.range = rest[0] == '(' ? RangeMark::open : RangeMark::close;
-            rest.erase(0, 1);
+            rest.remove_prefix(1);
         }
         const std::size_t blank = rest.find(' ');
-        if (blank != std::string::npos) {
+        if (blank != std::string_view::npos) {
             ref.encap = rest.substr(0, blank);
-            rest.erase(0, blank + 1);
+            rest.remove_prefix(blank + 1);
         }
         ref.page = rest;
         ref.file = "t.idx";
@@ -226,7 +228,8 @@ TEST(PageList, GivesPiecesAndRendersThemWithTheStyle)
     style.encap_suffix = ">";
     style.page_precedence = "Rn";
     style.page_compositor = ".";
-    const PageList list = build_page_list(refs_of({"2.1", "2.2", "2.3", "em 4", "II"}), style);
+    const std::vector<std::string> written{"2.1", "2.2", "2.3", "em 4", "II"};
+    const PageList list = build_page_list(refs_of(written), style);
     ASSERT_EQ(list.pieces.size(), 3U);
     EXPECT_EQ(list.pieces[0].first, "II");
     EXPECT_EQ(list.pieces[1].form, PieceForm::range);
