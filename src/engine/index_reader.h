@@ -63,6 +63,14 @@ struct IndexReading {
     // What the entries' views show; their buffers stay put when the reading moves.
     std::vector<char> storage;
     std::vector<EntryLevel> levels;
+
+    IndexReading() = default;
+    IndexReading(IndexReading&&) = default;
+    IndexReading& operator=(IndexReading&&) = default;
+    // A copy's entries would still view this reading's storage.
+    IndexReading(const IndexReading&) = delete;
+    IndexReading& operator=(const IndexReading&) = delete;
+    ~IndexReading() = default;
 };
 
 struct ReadOptions {
@@ -72,7 +80,8 @@ struct ReadOptions {
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines
-// without an entry (blank ones) are neither entries nor rejected.
+// without an entry (blank ones) are neither entries nor rejected. The
+// entries view file, which must outlive them.
 [[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style,
                                       ReadOptions options = {});
 
