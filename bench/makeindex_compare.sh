@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# tavlon-makeindex against the sorting program it runs, and beside the two
-# ways with makeindex, on the same index.
+# tavlon-makeindex beside makeindex and upmendex, on the same indexes.
 #
-# The speed target: the whole `tavlon-makeindex -q doc` run takes at most
-# 1.3 times `upmendex` alone sorting the same entries in UTF-8; the script
-# exits 1 when it misses. Times come from a generated index of ENTRIES
-# entries; the facts about the order from LaTeX's own index of the example
-# document, whose words show what each way gets right (Ё words, capitals).
-# Rounds alternate the contenders; the figures are medians.
-#
-# Then, on indexes of SIZES distinct keys (5000 60000 200000), the time and
-# peak memory of tavlon-makeindex beside makeindex, which reads the same
-# index in Windows-1251, and upmendex; upmendex's time grows with the square
-# of the keys, so it runs at the sizes up to UPMENDEX_UP_TO keys (60000)
-# only: UPMENDEX_UP_TO=200000 runs it at every size, for minutes.
+# The targets, on indexes of SIZES distinct keys (5000 60000 200000):
+# tavlon-makeindex no slower than makeindex (which reads the same index in
+# Windows-1251), and its peak memory at most four times the index plus
+# what it takes on an index of one entry (the program and ICU's data); the
+# script exits 1 when it misses the time. upmendex's time grows with the
+# square of the keys, so it runs at the sizes up to UPMENDEX_UP_TO keys
+# (60000) only: UPMENDEX_UP_TO=200000 runs it at every size, for minutes.
+# Before that, the facts about the order on LaTeX's own index of the example
+# document, whose words show what each way gets right (Ё words, capitals),
+# and times on a generated index of ENTRIES entries with escapes. Rounds
+# alternate the contenders; the figures are medians.
 #
 # Usage: bench/makeindex_compare.sh [BUILD_DIR] [ENTRIES] [ROUNDS]   (BENCH_DIR: where the files go;
 #        SIZES, SIZE_ROUNDS (3) and UPMENDEX_UP_TO for the table of sizes)
@@ -24,7 +22,6 @@ source "$here/bench_lib.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
 entries=${2:-20000}
 rounds=${3:-7}
-target=1.3
 example=$here/../examples/russian-cp1251.idx
 dictionary_order=$here/../tests/data/russian-dictionary-order.txt
 
@@ -145,14 +142,12 @@ headings() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 upmendex_s=$(seconds upmendex)
 whole_s=$(seconds tavlon-makeindex)
-ratio=$(ratio "$whole_s" "$upmendex_s")
-met=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "MISSED" }')
 echo "$entries generated entries ($(stat -c %s generated.idx) bytes with escapes, $(stat -c %s generated-utf8.idx) in UTF-8), medians of $rounds alternating rounds:"
 echo "                                            elapsed   processor"
 printf '  %-40s %7s s %9s s\n' "upmendex -q -s russian.ist doc-utf8.idx" "$upmendex_s" "$(cpu_seconds upmendex)" \
   "tavlon-makeindex -q doc" "$whole_s" "$(cpu_seconds tavlon-makeindex)"
-printf '  %-40s %7s   %9s\n' ratio "$ratio" "$(ratio "$(cpu_seconds tavlon-makeindex)" "$(cpu_seconds upmendex)")"
-echo "  target: elapsed ratio at most $target: $met"
+printf '  %-40s %7s   %9s\n' "tavlon-makeindex / upmendex" "$(ratio "$whole_s" "$upmendex_s")" \
+  "$(ratio "$(cpu_seconds tavlon-makeindex)" "$(cpu_seconds upmendex)")"
 echo
 
 echo "| way | median, $entries entries | groups | Ё words among Е words | capitals and small letters together | items in .ind / entries in .idx | dictionary order | headings (headings_flag 1) |"
@@ -168,19 +163,9 @@ echo "entries of one word on several pages share an item; ёлка has the sort 
 machine_line "$work"
 echo
 
-# GNU time reports the largest resident set of a program and the programs it
-# ran; tavlon-makeindex's own is read by a stand-in sorter from /proc just
-# before it returns (the conversion back after it uses the same buffers).
-real_upmendex=$(command -v upmendex)
-mkdir stand-in
-printf '#!/bin/sh\n"%s" "$@"\nstatus=$?\nawk '\''/^VmHWM/ { print $2 }'\'' /proc/$PPID/status >"%s"\nexit $status\n' \
-  "$real_upmendex" "$work/own.kib" >stand-in/upmendex
-chmod +x stand-in/upmendex
-echo "peak memory on the $entries-entry index (maximum resident set, KiB):"
-printf '  %-45s %s\n' "upmendex alone:" "$(/usr/bin/time -f %M upmendex -q -s russian.ist -o m.ind -t m.ilg generated-utf8.idx 2>&1)"
-printf '  %-45s %s\n' "tavlon-makeindex with the upmendex it runs:" "$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o m.ind -t m.ilg generated 2>&1)"
-PATH=$work/stand-in:$PATH "$tavlon_makeindex" -q -o m.ind -t m.ilg generated
-printf '  %-45s %s\n' "tavlon-makeindex itself:" "$(cat own.kib)"
+echo "peak memory on the $entries-entry index (maximum resident set, KiB, GNU time):"
+printf '  %-30s %s\n' "upmendex:" "$(/usr/bin/time -f %M upmendex -q -s russian.ist -o m.ind -t m.ilg generated-utf8.idx 2>&1)"
+printf '  %-30s %s\n' "tavlon-makeindex:" "$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o m.ind -t m.ilg generated 2>&1)"
 echo
 
 # An index of N distinct Russian keys, one to three pages each, as LaTeX
@@ -212,12 +197,18 @@ sized() {
 
 size_rounds=${SIZE_ROUNDS:-3}
 upmendex_up_to=${UPMENDEX_UP_TO:-60000}
-echo "distinct keys: median elapsed seconds of $size_rounds alternating rounds, and peak memory (maximum resident set, KiB, GNU time)"
-printf '| %-8s | %-26s | %-26s | %-26s |\n' keys "tavlon-makeindex (UTF-8)" "makeindex (Windows-1251)" "upmendex (UTF-8)"
-printf '|%s|%s|%s|%s|\n' ---------- ---------------------------- ---------------------------- ----------------------------
+# What tavlon-makeindex takes whatever the index: the program, its libraries and ICU's data.
+printf '\\indexentry{ба}{1}\n' >1.idx
+base_kib=$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o 1.ind -t 1.ilg 1 2>&1 | tail -n 1)
+echo "distinct keys: median elapsed seconds of $size_rounds alternating rounds, and peak memory (maximum resident set, KiB, GNU time);"
+echo "memory target: 4 x the index + $base_kib KiB (tavlon-makeindex on an index of one entry)"
+printf '| %-8s | %-9s | %-26s | %-26s | %-26s | %-9s | %-12s |\n' keys "index KiB" "tavlon-makeindex (UTF-8)" "makeindex (Windows-1251)" "upmendex (UTF-8)" "time" "memory"
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------- ----------- ---------------------------- ---------------------------- ---------------------------- ----------- --------------
+time_met=yes
 for keys in ${SIZES:-5000 60000 200000}; do
   distinct_keys "$keys" >"$keys.idx"
   iconv -f UTF-8 -t CP1251 "$keys.idx" >"$keys-cp1251.idx"
+  index_kib=$(( $(stat -c %s "$keys.idx") / 1024 ))
   contenders=(tavlon-makeindex makeindex)
   ((keys > upmendex_up_to)) || contenders+=(upmendex)
   rm -f "$keys"-*.times
@@ -227,16 +218,20 @@ for keys in ${SIZES:-5000 60000 200000}; do
     done
   done
   cells=()
+  declare -A kib=()
   for name in tavlon-makeindex makeindex upmendex; do
     if [[ -f $keys-$name.times ]]; then
-      # tavlon-makeindex's figure is that of the larger of it and the upmendex it runs.
-      kib=$(sized "$name" "$keys" /usr/bin/time -f %M 2>&1 | tail -n 1)
-      cells+=("$(seconds "$keys-$name") s, $kib KiB")
+      kib[$name]=$(sized "$name" "$keys" /usr/bin/time -f %M 2>&1 | tail -n 1)
+      cells+=("$(seconds "$keys-$name") s, ${kib[$name]} KiB")
     else
       cells+=("not run (UPMENDEX_UP_TO=$upmendex_up_to)")
     fi
   done
-  printf '| %-8s | %-26s | %-26s | %-26s |\n' "$keys" "${cells[@]}"
+  time_cell=$(awk -v a="$(seconds "$keys-tavlon-makeindex")" -v b="$(seconds "$keys-makeindex")" 'BEGIN { print (a <= b) ? "met" : "MISSED" }')
+  [[ $time_cell == met ]] || time_met=no
+  memory_cell=$(awk -v m="${kib[tavlon-makeindex]}" -v i="$index_kib" -v b="$base_kib" \
+    'BEGIN { printf "%s (%.1f x)", (m <= 4 * i + b) ? "met" : "MISSED", (m - b) / i }')
+  printf '| %-8s | %-9s | %-26s | %-26s | %-26s | %-9s | %-12s |\n' "$keys" "$index_kib" "${cells[@]}" "$time_cell" "$memory_cell"
 done
 
-[[ $met == met ]]
+[[ $time_met == yes ]]

@@ -395,14 +395,17 @@ IndexRun IndexJob::sort()
     for (const SourceText& style : styles_) {
         input.styles.push_back({style.file, style_to_utf8(form_, style.text)});
     }
-    for (const SourceText& index : indexes_) {
-        input.indexes.push_back({index.file, index_to_utf8(form_, index.text)});
+    // Each index is whole in memory once only, in one form or the other.
+    for (SourceText& index : indexes_) {
+        std::string utf8 = form_.form == Form::utf8 ? std::move(index.text) : index_to_utf8(form_, index.text);
+        std::string().swap(index.text);
+        input.indexes.push_back({index.file, std::move(utf8)});
     }
     input.options = {request_.compress_blanks, request_.letter_ordering, request_.no_implicit_ranges, start_page_,
                      request_.quiet};
     input.output_name = output_;
     input.log_name = log_;
-    sorted_ = engine::run_engine(input);
+    sorted_ = engine::run_engine(std::move(input));
     if (!sorted_.problem.empty()) {
         return run_failure({}, sorted_.problem + kept());
     }

@@ -57,11 +57,12 @@ struct Entries {
     std::vector<IndexReading> readings;
 };
 
-Entries read_indexes(const EngineInput& input, const Style& style, EngineRun& run)
+Entries read_indexes(EngineInput& input, const Style& style, EngineRun& run)
 {
     Entries read;
-    for (const SourceText& source : input.indexes) {
+    for (SourceText& source : input.indexes) {
         IndexReading reading = read_index(source.text, source.file, style, {input.options.compress_blanks});
+        std::string().swap(source.text);  // the reading holds what it needs
         run.ilg += "Scanning input file " + source.file + "... done (" + std::to_string(reading.entries.size()) +
                    " entries accepted, " + std::to_string(reading.rejected.size()) + " rejected).\n";
         for (RejectedLine& rejected : reading.rejected) {
@@ -95,7 +96,7 @@ void write_output(const SortedIndex& index, const Style& style, const EngineInpu
 
 }  // namespace
 
-EngineRun run_engine(const EngineInput& input)
+EngineRun run_engine(EngineInput input)
 {
     EngineRun run;
     run.ilg = "This is tavlon-makeindex.\n";

@@ -45,6 +45,7 @@ struct EngineRun {
     std::vector<std::string> style_problems;  // "file:line: why"; a sorting setting left out, by its name
 };
 
-[[nodiscard]] EngineRun run_engine(const EngineInput& input);
+// The input is taken whole, so that each index's text goes once it is read.
+[[nodiscard]] EngineRun run_engine(EngineInput input);
 
 }  // namespace tavlon::engine

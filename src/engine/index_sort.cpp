@@ -75,12 +75,12 @@ std::uint64_t head_of(std::string_view key)
 
 void append_text(std::string_view text, std::string& keys)
 {
-    for (const char c : text) {
-        keys += c;
-        if (c == FIELD_END) {
-            keys += ESCAPED_ZERO;
-        }
+    for (std::size_t end = text.find(FIELD_END); end != std::string_view::npos; end = text.find(FIELD_END)) {
+        keys.append(text.substr(0, end + 1));
+        keys += ESCAPED_ZERO;
+        text.remove_prefix(end + 1);
     }
+    keys.append(text);
     keys += FIELD_END;
     keys += TEXT_END;
 }
