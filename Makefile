@@ -90,7 +90,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_FLAGS = -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g
 # target:saved corpus:options of its own
 FUZZERS = transcoder_fuzzer:fuzz/corpus:-dict=fuzz/escapes.dict \
-    index_reader_fuzzer:fuzz/index_reader_corpus: page_list_fuzzer:fuzz/page_list_corpus:
+    index_reader_fuzzer:fuzz/index_reader_corpus: page_list_fuzzer:fuzz/page_list_corpus: \
+    index_engine_fuzzer:fuzz/index_reader_corpus:-dict=fuzz/engine.dict
 fuzz:
 	$(call need,clang++,clang)
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTAVLON_FUZZER=ON "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)"
