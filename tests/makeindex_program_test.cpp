@@ -602,8 +602,11 @@ void log_as_pipe(const TempFolder& d)
 
 Stop while_log_is_read(int signal)
 {
-    return {signal, "ls -l /proc/$$/fd 2>/dev/null | grep -q 'doc.log$'", "echo '[1]' >&3; exec 3>&-",
-            "exec 3<>doc.log"};
+    // The shell holds doc.log too until it becomes the program: only once
+    // $$ runs another binary is doc.log among its files the program's own.
+    return {signal,
+            "[ \"$(readlink /proc/$$/exe)\" != \"$shell\" ] && ls -l /proc/$$/fd 2>/dev/null | grep -q 'doc.log$'",
+            "echo '[1]' >&3; exec 3>&-", "shell=$(readlink /proc/$$/exe); exec 3<>doc.log"};
 }
 
 // A style whose tailoring ICU refuses.
