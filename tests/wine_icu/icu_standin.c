@@ -1,6 +1,6 @@
 /* For the Windows tests under Wine only, never shipped: Wine has no ICU,
  * so this Wine builtin icu.dll stands in for Windows' own. It exports
- * ICU's C functions under their plain names (icu.spec) and hands each to
+ * ICU's C functions under their plain names (icu.exports) and hands each to
  * the build machine's ICU, whose headers map them to its versioned names
  * (ucol_open_72). The Windows side calls in the Windows x64 convention:
  * windef.h makes __cdecl ms_abi there. */
