@@ -1,9 +1,12 @@
 // tavlon-makeindex: makeindex for Russian indexes. The front end: the only
 // place that prints and chooses the exit status.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/collation.h"
 #include "makeindex_options.h"
 #include "makeindex_run.h"
 #include "stop_requests.h"
@@ -22,11 +25,42 @@ constexpr char ABOUT[] =
     "sort it: the main language its .aux records (Russian where none), or the one -a names (a babel\n"
     "name such as ukrainian, or an ICU code such as uk).\n";
 
+constexpr char OPTIONS[] =
+    "\n"
+    "  idx          an index, doc or doc.idx; writes doc.ind and the log doc.ilg beside the first\n"
+    "  -s style     a makeindex style (.ist), here or in TeX's folders; may be given again\n"
+    "  -o ind       the sorted index, instead of doc.ind\n"
+    "  -t log       the log, instead of doc.ilg\n"
+    "  -p page      the first page: a number, or any, odd or even after the last in doc.log\n"
+    "  -a language  this language's order, not the document's: ukrainian, uk, ...\n"
+    "  -c           compress blanks in keys\n"
+    "  -l           letter ordering: blanks do not count\n"
+    "  -r           no implicit page ranges\n"
+    "  -q           quiet: nothing on standard error but failures\n"
+    "  -i           read standard input too, after the files\n"
+    "  -g           German phonebook order (DIN 5007-2), instead of the language's\n"
+    "  -T           Thai order, instead of the language's\n"
+    "  -L           accepted: the order is always the language's\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version, and that of ICU, which sorts\n"
+    "\n"
+    "The manual: man tavlon-makeindex.\n";
+
 // Every failure is one line: "tavlon-makeindex: what: why".
 int fail(const std::string& what, const std::string& why)
 {
     (void)std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, what.c_str(), why.c_str());
     return EXIT_FAILED;
+}
+
+// What was printed reached standard output, or one line says why not.
+int finish_standard_output()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        const int error = errno;
+        return fail("stdout", std::strerror(error != 0 ? error : EIO));
+    }
+    return EXIT_OK;
 }
 
 int report_option_problem(const tavlon::ParsedOptions& parsed)
@@ -38,6 +72,8 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
         return fail(parsed.option, "cannot be combined with -a: each chooses the order");
     case tavlon::OptionProblem::no_value:
         return fail(parsed.option, "a value must follow");
+    case tavlon::OptionProblem::empty_value:
+        return fail(parsed.option, "its value is empty");
     case tavlon::OptionProblem::no_input:
         (void)std::fprintf(stderr, "Usage: %s\n%s", SYNOPSIS, ABOUT);
         return EXIT_FAILED;
@@ -45,6 +81,20 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
         break;
     }
     return EXIT_OK;
+}
+
+int show_help()
+{
+    (void)std::fprintf(stdout, "Usage: %s\n%s%s", SYNOPSIS, ABOUT, OPTIONS);
+    return finish_standard_output();
+}
+
+int show_version()
+{
+    const tavlon::engine::IcuVersion icu = tavlon::engine::icu_version();
+    const std::string sorter = icu.version.empty() ? "no ICU to sort with: " + icu.problem : "ICU " + icu.version;
+    (void)std::fprintf(stdout, "%s %s\nsorting with %s\n", PROGRAM, TAVLON_VERSION, sorter.c_str());
+    return finish_standard_output();
 }
 
 // The notes and the transcript, unless -q asks for quiet; then the one
@@ -75,11 +125,13 @@ int report(const tavlon::IndexRun& run)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && arguments[0] == "--help") {
-        (void)std::fprintf(stdout, "Usage: %s\n%s", SYNOPSIS, ABOUT);
-        return EXIT_OK;
-    }
     const tavlon::ParsedOptions parsed = tavlon::parse_makeindex_options(arguments);
+    if (parsed.action == tavlon::OptionAction::help) {
+        return show_help();
+    }
+    if (parsed.action == tavlon::OptionAction::version) {
+        return show_version();
+    }
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }

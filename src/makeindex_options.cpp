@@ -79,16 +79,29 @@ ParsedOptions parse_makeindex_options(const std::vector<std::string>& arguments)
             options_ended = true;
             continue;
         }
+        if (word == "--help" || word == "--version") {
+            parsed.action = word == "--help" ? OptionAction::help : OptionAction::version;
+            return parsed;
+        }
+        if (word[1] == '-') {
+            return {OptionProblem::unknown, word, {}};
+        }
         for (std::size_t at = 1; at < word.size(); ++at) {
             const char letter = word[at];
+            if (letter == 'h') {
+                parsed.action = OptionAction::help;
+                return parsed;
+            }
             if (takes_value(letter)) {
-                if (at + 1 < word.size()) {
-                    store(request, letter, word.substr(at + 1));
-                } else if (i + 1 < arguments.size()) {
-                    store(request, letter, arguments[++i]);
-                } else {
+                const bool in_word = at + 1 < word.size();
+                if (!in_word && i + 1 >= arguments.size()) {
                     return {OptionProblem::no_value, std::string("-") + letter, {}};
                 }
+                const std::string value = in_word ? word.substr(at + 1) : arguments[++i];
+                if (value.empty()) {
+                    return {OptionProblem::empty_value, std::string("-") + letter, {}};
+                }
+                store(request, letter, value);
                 break;
             }
             if (!take_flag(request, letter, order_flag)) {

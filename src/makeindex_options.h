@@ -30,18 +30,24 @@ enum class OptionProblem {
     none,
     unknown,   // not a makeindex option
     no_value,  // -s, -o, -t, -p or -a without its value
+    empty_value,  // -o '' and the like: makeindex refuses them too
     conflict,  // -a with -g or -T: each chooses the order
     no_input,  // no index file named, nor -i
 };
 
+// What the command line asks for besides sorting.
+enum class OptionAction { sort, help, version };
+
 struct ParsedOptions {
     OptionProblem problem;
-    std::string option;  // the option concerned, as "-x"
+    std::string option;  // the option concerned, as typed ("-x", "--verbose")
     IndexRequest request;
+    OptionAction action = OptionAction::sort;
 };
 
 // Flags may be grouped ("-qr"); a value follows its letter in the same word
-// ("-sfile") or is the next word. "--" ends the options.
+// ("-sfile") or is the next word. "--" ends the options. -h, --help and
+// --version ask for the help or the version instead.
 [[nodiscard]] ParsedOptions parse_makeindex_options(const std::vector<std::string>& arguments);
 
 }  // namespace tavlon

@@ -89,7 +89,31 @@ const Refused REFUSED[] = {
     {{}, OptionProblem::no_input, ""},
     {{"-q", "--"}, OptionProblem::no_input, ""},
     {{"--", "-i"}, OptionProblem::none, ""},  // a file named -i
+    {{"--version=2", "doc"}, OptionProblem::unknown, "--version=2"},
+    {{"-o", "", "doc"}, OptionProblem::empty_value, "-o"},
+    {{"doc", "-t", ""}, OptionProblem::empty_value, "-t"},
+    {{"-s", "", "doc"}, OptionProblem::empty_value, "-s"},
 };
+
+TEST(MakeindexOptions, HelpAndVersionAreAskedForWhereverTheyStand)
+{
+    const struct {
+        Words arguments;
+        OptionAction action;
+    } rows[] = {
+        {{"-h"}, OptionAction::help},
+        {{"-qh", "doc"}, OptionAction::help},
+        {{"doc", "--help"}, OptionAction::help},
+        {{"--version"}, OptionAction::version},
+        {{"-s", "-h", "doc"}, OptionAction::sort},  // a style named -h
+        {{"--", "-h"}, OptionAction::sort},         // an index named -h
+    };
+    for (const auto& row : rows) {
+        const ParsedOptions parsed = parse_makeindex_options(row.arguments);
+        EXPECT_EQ(parsed.problem, OptionProblem::none) << testing::PrintToString(row.arguments);
+        EXPECT_EQ(parsed.action, row.action) << testing::PrintToString(row.arguments);
+    }
+}
 
 TEST(MakeindexOptions, RefusesWhatItCannotHonour)
 {

@@ -716,6 +716,13 @@ const Failure FAILURES[] = {
     {"German order with a language", {"-g", "-a", "ukrainian", "doc"},
      "tavlon-makeindex: -g: cannot be combined with -a: each chooses the order\n"},
     {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
+    {"a long option it does not know, named as typed", {"--verbose", "doc"},
+     "tavlon-makeindex: --verbose: unknown option (usage: tavlon-makeindex [-cgilqrLT] [-s style] [-o ind] "
+     "[-t log] [-p page] [-a language] [idx...])\n"},
+    // As makeindex: an empty name is no output to write.
+    {"an empty output name", {"-o", "", "doc"}, "tavlon-makeindex: -o: its value is empty\n"},
+    {"an empty log name", {"-t", "", "doc"}, "tavlon-makeindex: -t: its value is empty\n"},
+    {"an empty language", {"-qa", "", "doc"}, "tavlon-makeindex: -a: its value is empty\n"},
     // Never merged into one index in silence.
     {"splitidx's entries for several indexes", {"doc"},
      "tavlon-makeindex: doc.idx:2: holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
@@ -829,6 +836,43 @@ std::string failure_name(const testing::TestParamInfo<Failure>& info)
     std::string name = info.param.what;
     std::replace_if(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
     return name;
+}
+
+// Help and version go to standard output, whatever else the line holds,
+// and touch no file.
+TEST(Makeindex, AnswersHelpAndVersion)
+{
+    const struct {
+        Names arguments;
+        std::string first_line;
+        std::string holds;
+    } rows[] = {
+        {{"-h"}, "Usage: tavlon-makeindex [-cgilqrLT]", "  -s style "},
+        {{"--help"}, "Usage: tavlon-makeindex [-cgilqrLT]", "  --version "},
+        {{"-q", "doc", "-h"}, "Usage: tavlon-makeindex [-cgilqrLT]", "  -T "},
+        {{"--version"}, "tavlon-makeindex " TAVLON_VERSION, "\nsorting with ICU "},
+    };
+    for (const auto& row : rows) {
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), UTF8_INDEX);
+        const RunResult run = run_makeindex_in(dir, row.arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind(row.first_line, 0), 0U) << run.out;
+        EXPECT_NE(run.out.find(row.holds), std::string::npos) << run.out;
+        EXPECT_EQ(listing(dir.root()), Names{"doc.idx"});
+    }
+    // Every option of the synopsis has its line.
+    const std::string help = run_command(makeindex_command({"--help"})).out;
+    for (const char* option : {"-s ", "-o ", "-t ", "-p ", "-a ", "-c ", "-l ", "-r ", "-q ", "-i ", "-g ", "-T ", "-L ",
+                               "-h, "}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
+    Names to_full_disk = makeindex_command({"--help"});
+    to_full_disk.insert(to_full_disk.begin(), {"sh", "-c", "exec \"$@\" >/dev/full", "sh"});
+    const RunResult full = run_command(to_full_disk);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "tavlon-makeindex: stdout: No space left on device\n");
 }
 
 TEST(Makeindex, ReportsAFolderItMayNotWriteIn)

@@ -68,6 +68,23 @@ void append_utf8(char32_t c, std::string& out)
     }
 }
 
+IcuVersion icu_version()
+{
+    const icu::Loading& icu = icu::load();
+    if (icu.api == nullptr) {
+        return {{}, icu.problem};
+    }
+    std::uint8_t parts[4] = {};
+    icu.api->u_getVersion(parts);
+    std::string version = std::to_string(parts[0]) + "." + std::to_string(parts[1]);
+    for (const int part : {2, 3}) {  // as ICU writes it: 72.1, 4.8.1.1
+        if (parts[part] != 0 || (part == 2 && parts[3] != 0)) {
+            version += "." + std::to_string(parts[part]);
+        }
+    }
+    return {version, {}};
+}
+
 void to_utf16(std::string_view utf8, std::u16string& out)
 {
     out.clear();

@@ -52,6 +52,13 @@ private:
     mutable std::u16string other_;
 };
 
+// The ICU that sorts, as "72.1"; empty where none can be had, with why.
+struct IcuVersion {
+    std::string version;
+    std::string problem;
+};
+[[nodiscard]] IcuVersion icu_version();
+
 // utf8 as UTF-16 in out (replaced), bytes that are not UTF-8 as U+FFFD.
 void to_utf16(std::string_view utf8, std::u16string& out);
 

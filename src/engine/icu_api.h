@@ -92,6 +92,7 @@ struct Api {
     const UNormalizer2* (*unorm2_getNFDInstance)(int* status);
     int32_t (*unorm2_normalize)(const UNormalizer2* normalizer, const char16_t* text, int32_t length, char16_t* out,
                                 int32_t capacity, int* status);
+    void (*u_getVersion)(uint8_t version[4]);
 };
 
 struct Loading {

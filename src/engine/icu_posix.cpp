@@ -8,6 +8,7 @@
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
+#include <unicode/uversion.h>
 #include <unicode/utypes.h>
 
 namespace tavlon::engine::icu {
@@ -82,6 +83,7 @@ constexpr Api LINKED = {
             return ::unorm2_normalize(normalizer, text, length, out, capacity, code);
         });
     },
+    [](uint8_t version[4]) { ::u_getVersion(version); },
 };
 
 }  // namespace

@@ -50,6 +50,7 @@ std::string fill(HMODULE common, HMODULE collation, Api& api)
         {find(common, "u_errorName", api.u_errorName), "u_errorName"},
         {find(common, "unorm2_getNFDInstance", api.unorm2_getNFDInstance), "unorm2_getNFDInstance"},
         {find(common, "unorm2_normalize", api.unorm2_normalize), "unorm2_normalize"},
+        {find(common, "u_getVersion", api.u_getVersion), "u_getVersion"},
     };
     for (const Need& need : needs) {
         if (!need.found) {

@@ -97,3 +97,8 @@ int32_t __cdecl standin_unorm2_normalize(const UNormalizer2* normalizer, const U
 {
     return unorm2_normalize(normalizer, text, length, out, capacity, status);
 }
+
+void __cdecl standin_u_getVersion(UVersionInfo version)
+{
+    u_getVersion(version);
+}
