@@ -2,10 +2,12 @@
 // bytes before the first NUL are the style, those after it the index; the
 // first byte's lowest bit asks for -c. Whatever the bytes, every entry has
 // one to three levels and a line of the index, and so has every refusal.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/index_reader.h"
@@ -61,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const tavlon::engine::RejectedLine& rejected : reading.rejected) {
         if (rejected.line < 1 || rejected.line > lines || rejected.file != FILE_NAME || rejected.why.empty()) {
             finding("a refusal of a line the index does not have, or without a reason");
+        }
+        const std::string message = rejected.message();
+        if (std::any_of(message.begin(), message.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+            finding("a control byte in a refusal's message, to cut it or garble a terminal");
         }
     }
     if (reading.entries.size() + reading.rejected.size() > lines) {

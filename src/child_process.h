@@ -22,9 +22,10 @@ struct ProgramRun {
 
 // Runs arguments[0], looked up on the PATH as it is before the change of
 // folder, with the other arguments, in working_folder; waits for it. It
-// shares this process's standard streams, except that with an output_file
-// its standard output and error go to that new file instead.
+// shares this process's standard streams, except that with output its
+// standard output and error are read into that, through a pipe: no file is
+// made for them, so a folder that cannot be written does not matter.
 [[nodiscard]] ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
-                                     const std::string& output_file = {});
+                                     std::string* output = nullptr);
 
 }  // namespace tavlon

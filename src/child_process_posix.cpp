@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,10 +72,82 @@ private:
     struct sigaction saved_quit_ {};
 };
 
+// The two ends of a pipe, closed with it; none where not wanted or after a
+// failure.
+class Pipe {
+public:
+    explicit Pipe(bool wanted)
+    {
+        if (wanted) {
+            error_ = ::pipe2(ends_, O_CLOEXEC) == 0 ? 0 : errno;
+        }
+    }
+    ~Pipe()
+    {
+        close_reading();
+        close_writing();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    [[nodiscard]] int error() const { return error_; }
+    [[nodiscard]] int reading() const { return ends_[0]; }
+    [[nodiscard]] int writing() const { return ends_[1]; }
+    void close_reading() { close_end(ends_[0]); }
+    void close_writing() { close_end(ends_[1]); }
+
+private:
+    static void close_end(int& fd)
+    {
+        if (fd >= 0) {
+            (void)::close(fd);
+            fd = -1;
+        }
+    }
+    int ends_[2] = {-1, -1};
+    int error_ = 0;
+};
+
+bool has_ended(pid_t child)
+{
+    siginfo_t info {};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+// What child writes into the pipe, until it closes it or, should a program
+// it started keep the pipe open, until child itself has ended; stop
+// requests are passed on to it meanwhile, so that it ends and this does.
+int read_output(pid_t child, int fd, std::string& output)
+{
+    const StopsPassedOn passed_on(child);
+    char buffer[4096];
+    for (bool ended = false;;) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, ended ? 0 : 100);
+        if (polled < 0 && errno != EINTR) {
+            return errno;
+        }
+        if (polled > 0) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got == 0) {
+                return 0;
+            }
+            if (got < 0 && errno != EINTR) {
+                return errno;
+            }
+            output.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+        } else if (ended) {
+            return 0;  // all it wrote has been read
+        } else {
+            ended = has_ended(child);
+        }
+    }
+}
+
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
-                       const std::string& output_file)
+                       std::string* output)
 {
     // Made absolute here: a relative folder of the PATH ("bin") means one
     // here, not in the folder the program runs in.
@@ -108,12 +181,14 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     if (error == 0) {
         error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     }
-    if (error == 0 && !output_file.empty()) {
-        const std::string output = absolute_path(output_file);
-        error = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                                 O_WRONLY | O_CREAT | O_EXCL, 0600);
+    Pipe pipe(output != nullptr);
+    if (error == 0 && output != nullptr) {
+        error = pipe.error();
         if (error == 0) {
-            error = posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+            error = posix_spawn_file_actions_adddup2(&actions, pipe.writing(), STDOUT_FILENO);
+        }
+        if (error == 0) {
+            error = posix_spawn_file_actions_adddup2(&actions, pipe.writing(), STDERR_FILENO);
         }
     }
     if (error == 0) {
@@ -126,9 +201,11 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    pipe.close_writing();  // the child's alone now, so that its end shows as the pipe's
     if (error != 0) {
         return {ProgramStatus::not_started, 0, error};
     }
+    const int read_error = output != nullptr ? read_output(child, pipe.reading(), *output) : 0;
     if (const int wait_error = await_end_passing_stops_on(child); wait_error != 0) {
         return {ProgramStatus::not_started, 0, wait_error};
     }
@@ -137,6 +214,9 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
         if (errno != EINTR) {
             return {ProgramStatus::not_started, 0, errno};
         }
+    }
+    if (read_error != 0) {
+        return {ProgramStatus::not_started, 0, read_error};
     }
     if (WIFSIGNALED(status)) {
         return {ProgramStatus::killed, WTERMSIG(status), 0};

@@ -96,39 +96,70 @@ public:
     InterruptsLeftToChild& operator=(const InterruptsLeftToChild&) = delete;
 };
 
-// A new file that the child inherits as its output; closed with this.
-class InheritedOutputFile {
+// A pipe whose writing end the child inherits as its output; closed with
+// this. Its buffer is read once the child has ended, and holds far more
+// than the few lines of the programs run here.
+class InheritedPipe {
 public:
-    explicit InheritedOutputFile(const std::string& path)
+    InheritedPipe()
     {
         SECURITY_ATTRIBUTES inherited{};
         inherited.nLength = sizeof inherited;
         inherited.bInheritHandle = TRUE;
-        handle_ = ::CreateFileW(wide_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        error_ = handle_ == INVALID_HANDLE_VALUE ? errno_from(::GetLastError()) : 0;
-    }
-    ~InheritedOutputFile()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            ::CloseHandle(handle_);
+        constexpr DWORD BUFFER = 1024 * 1024;
+        if (::CreatePipe(&reading_, &writing_, &inherited, BUFFER) == 0 ||
+            ::SetHandleInformation(reading_, HANDLE_FLAG_INHERIT, 0) == 0) {
+            error_ = errno_from(::GetLastError());
         }
     }
-    InheritedOutputFile(const InheritedOutputFile&) = delete;
-    InheritedOutputFile& operator=(const InheritedOutputFile&) = delete;
+    ~InheritedPipe()
+    {
+        close_writing();
+        if (reading_ != nullptr) {
+            ::CloseHandle(reading_);
+        }
+    }
+    InheritedPipe(const InheritedPipe&) = delete;
+    InheritedPipe& operator=(const InheritedPipe&) = delete;
 
-    [[nodiscard]] HANDLE handle() const { return handle_; }
+    [[nodiscard]] HANDLE writing() const { return writing_; }
     [[nodiscard]] int error() const { return error_; }
 
+    void close_writing()
+    {
+        if (writing_ != nullptr) {
+            ::CloseHandle(writing_);
+            writing_ = nullptr;
+        }
+    }
+
+    // What the child wrote, once the writing end is closed; 0 or an errno.
+    [[nodiscard]] int read_all(std::string& output) const
+    {
+        char buffer[4096];
+        for (;;) {
+            DWORD got = 0;
+            if (::ReadFile(reading_, buffer, sizeof buffer, &got, nullptr) == 0) {
+                const DWORD why = ::GetLastError();
+                return why == ERROR_BROKEN_PIPE ? 0 : errno_from(why);  // broken: all is read
+            }
+            if (got == 0) {
+                return 0;
+            }
+            output.append(buffer, got);
+        }
+    }
+
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    HANDLE reading_ = nullptr;
+    HANDLE writing_ = nullptr;
     int error_ = 0;
 };
 
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& arguments, const std::string& working_folder,
-                       const std::string& output_file)
+                       std::string* output)
 {
     std::wstring program = find_on_path(widen(arguments[0]));
     if (program.empty()) {
@@ -138,19 +169,25 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     program = widen(absolute_path(narrow(program)));
     const InheritedStreams streams;
     StandardStreams handed_on = streams.get();
-    std::unique_ptr<InheritedOutputFile> output;
-    if (!output_file.empty()) {
-        output = std::make_unique<InheritedOutputFile>(output_file);
-        if (output->error() != 0) {
-            return {ProgramStatus::not_started, 0, output->error()};
+    std::unique_ptr<InheritedPipe> pipe;
+    if (output != nullptr) {
+        pipe = std::make_unique<InheritedPipe>();
+        if (pipe->error() != 0) {
+            return {ProgramStatus::not_started, 0, pipe->error()};
         }
-        handed_on.output = output->handle();
-        handed_on.error = output->handle();
+        handed_on.output = pipe->writing();
+        handed_on.error = pipe->writing();
     }
     const InterruptsLeftToChild interrupts_left;
     const ProcessEnd end = run_with_streams(program, arguments, working_folder, handed_on);
     if (end.error != 0) {
         return {ProgramStatus::not_started, 0, end.error};
+    }
+    if (pipe != nullptr) {
+        pipe->close_writing();
+        if (const int error = pipe->read_all(*output); error != 0) {
+            return {ProgramStatus::not_started, 0, error};
+        }
     }
     // Windows has no signals: Ctrl-C is told as on Linux, and a crashed
     // program's status is its exception code.

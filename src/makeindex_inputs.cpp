@@ -72,7 +72,37 @@ std::string first_line(const std::string& text)
     return line;
 }
 
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A name LaTeX sources have, or a line that only a source begins with.
+bool is_latex_source(const SourceText& index)
+{
+    for (const char* extension : {".tex", ".ltx", ".dtx"}) {
+        if (ends_with(index.file, extension)) {
+            return true;
+        }
+    }
+    for (const char* start : {"\\documentclass", "\\documentstyle"}) {
+        if (index.text.rfind(start, 0) == 0 || index.text.find(std::string("\n") + start) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+IndexRun refuse_latex_source(const SourceText& index, const std::string& kept)
+{
+    if (!is_latex_source(index)) {
+        return {};
+    }
+    return run_failure(index.file, "a LaTeX source, not an index: LaTeX writes its index to " +
+                                       without_extension(index.file) + ".idx" + kept);
+}
 
 std::string index_path(const std::string& given)
 {
@@ -150,7 +180,7 @@ IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view k
     return {};
 }
 
-IndexRun read_style(const std::string& given, const std::string& scratch, const std::string& kept, SourceText& style)
+IndexRun read_style(const std::string& given, const std::string& kept, SourceText& style)
 {
     style.file = given;
     std::string path;
@@ -160,10 +190,8 @@ IndexRun read_style(const std::string& given, const std::string& scratch, const 
         }
     }
     if (path.empty()) {
-        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, ".", scratch);
-        std::string answer;
-        (void)read_small_file(scratch, answer);  // no answer: no such style, below
-        (void)remove_file(scratch);
+        std::string answer;  // none: no such style, below
+        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, ".", &answer);
         if (finder.status == ProgramStatus::not_found) {
             return run_failure(STYLE_FINDER, "not found on the PATH, to find the style " + given +
                                                  "; it comes with TeX Live and MiKTeX");

@@ -36,6 +36,11 @@ inline constexpr char STYLE_FINDER[] = "kpsewhich";
 [[nodiscard]] IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input,
                                     std::vector<SourceText>& indexes);
 
+// A LaTeX source given for its index (thesis.tex for thesis.idx) is
+// refused in one line, rather than with a rejected line for each \index in
+// it; kept ends the message.
+[[nodiscard]] IndexRun refuse_latex_source(const SourceText& index, const std::string& kept);
+
 struct IndexesScanned {
     bool has_escapes = false;
     bool has_8bit = false;
@@ -48,9 +53,7 @@ struct IndexesScanned {
                                     IndexesScanned& scanned);
 
 // The style given: a file here (with or without .ist), else one of TeX's
-// found by kpsewhich, which writes its answer into the new file scratch.
-// kept ends the message of a style that is nowhere.
-[[nodiscard]] IndexRun read_style(const std::string& given, const std::string& scratch, const std::string& kept,
-                                  SourceText& style);
+// found by kpsewhich. kept ends the message of a style that is nowhere.
+[[nodiscard]] IndexRun read_style(const std::string& given, const std::string& kept, SourceText& style);
 
 }  // namespace tavlon

@@ -127,9 +127,9 @@ private:
     IndexRun report_rejected();
     IndexRun put_in_place();
     [[nodiscard]] std::string kept() const;
-    IndexRun scratch_file(std::string& path);
+    [[nodiscard]] std::string written() const;
     [[nodiscard]] Delivery output_delivery() const;
-    [[nodiscard]] Delivery log_delivery() const;
+    [[nodiscard]] Delivery log_delivery(const std::string& closing) const;
 
     const IndexRequest& request_;
     std::vector<std::string> index_paths_;
@@ -181,9 +181,16 @@ IndexRun IndexJob::run()
     IndexRun run = steps();
     if (!request_.quiet) {
         run.notes = notes_;
-        run.transcript = sorted_.ilg;
+        // A failure's own line ends what the user reads.
+        run.transcript = sorted_.ilg + (run.failed ? std::string() : written());
     }
     return run;
+}
+
+// The transcript's last lines, as makeindex's, once both files are in place.
+std::string IndexJob::written() const
+{
+    return "Output written in " + output_ + ".\nTranscript written in " + log_ + ".\n";
 }
 
 std::string IndexJob::kept() const
@@ -282,37 +289,11 @@ IndexRun IndexJob::choose_language()
     return {};
 }
 
-// A name for kpsewhich's answer, beside the first output that is a file,
-// or else beside the index; a failure names the output it is beside.
-IndexRun IndexJob::scratch_file(std::string& path)
-{
-    const bool beside_output = !output_target_.in_place;
-    const bool beside_log = !beside_output && !log_target_.in_place;
-    const std::string beside = beside_output ? output_target_.path
-                               : beside_log  ? log_target_.path
-                               : !index_paths_.empty() ? index_paths_.front()
-                                                       : std::string("./") + STANDARD_INPUT;
-    int fd = -1;
-    const PathResult created = create_file_beside(beside, fd);
-    if (created.error != 0) {
-        return run_failure_errno(beside_log ? log_ : output_, created.error);
-    }
-    litter_.add_file(created.path);
-    (void)close_file(fd);             // empty: nothing to lose
-    (void)remove_file(created.path);  // the finder creates it anew
-    path = created.path;
-    return {};
-}
-
 IndexRun IndexJob::read_styles()
 {
     for (const std::string& given : request_.style_files) {
-        std::string scratch;
-        if (IndexRun run = scratch_file(scratch); run.failed) {
-            return run;
-        }
         SourceText style;
-        if (IndexRun run = read_style(given, scratch, kept(), style); run.failed) {
+        if (IndexRun run = read_style(given, kept(), style); run.failed) {
             return run;
         }
         styles_.push_back(std::move(style));
@@ -322,7 +303,15 @@ IndexRun IndexJob::read_styles()
 
 IndexRun IndexJob::read_indexes()
 {
-    return tavlon::read_indexes(index_paths_, request_.from_standard_input, indexes_);
+    if (IndexRun run = tavlon::read_indexes(index_paths_, request_.from_standard_input, indexes_); run.failed) {
+        return run;
+    }
+    for (const SourceText& index : indexes_) {
+        if (IndexRun run = refuse_latex_source(index, kept()); run.failed) {
+            return run;
+        }
+    }
+    return {};
 }
 
 // Bytes from 80 up are UTF-8, unless the document's LaTeX log names the
@@ -418,19 +407,21 @@ IndexRun IndexJob::sort()
 IndexRun IndexJob::report_rejected()
 {
     const std::vector<engine::RejectedLine>& rejected = sorted_.rejected;
-    std::string reason = rejected.front().why;
+    std::string reason = rejected.front().described();
     if (rejected.size() > 1) {
         reason += " (also " + also_at(rejected) + ")";
     }
     reason += "; " + std::to_string(rejected.size()) + " of " + std::to_string(sorted_.entries + rejected.size()) +
               " entries lost";
+    const engine::RejectedLine& first = rejected.front();
+    const std::string subject = first.file + ":" + std::to_string(first.line);
     if (!log_to_standard_error_) {
-        std::vector<Delivery> log = {log_delivery()};
+        // The log ends as the user's one line does, less the pointer to itself.
+        std::vector<Delivery> log = {log_delivery(subject + ": " + reason + kept() + "\n")};
         const DeliveryFailure failure = deliver(log, litter_);
         reason += failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
     }
-    const engine::RejectedLine& first = rejected.front();
-    return run_failure(first.file + ":" + std::to_string(first.line), reason + kept());
+    return run_failure(subject, reason + kept());
 }
 
 Delivery IndexJob::output_delivery() const
@@ -438,9 +429,9 @@ Delivery IndexJob::output_delivery() const
     return {output_, output_target_, output_to_standard_output_, from_utf8(form_, sorted_.ind)};
 }
 
-Delivery IndexJob::log_delivery() const
+Delivery IndexJob::log_delivery(const std::string& closing) const
 {
-    return {log_, log_target_, false, sorted_.ilg};
+    return {log_, log_target_, false, sorted_.ilg + closing};
 }
 
 // The sorted index in the document's form, and the log.
@@ -448,7 +439,7 @@ IndexRun IndexJob::put_in_place()
 {
     std::vector<Delivery> deliveries = {output_delivery()};
     if (!log_to_standard_error_) {
-        deliveries.push_back(log_delivery());
+        deliveries.push_back(log_delivery(written()));
     }
     const DeliveryFailure failure = deliver(deliveries, litter_);
     if (failure.stopped) {

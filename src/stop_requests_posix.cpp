@@ -95,22 +95,26 @@ int end_as_stopped(int signal)
 
 // A request that came just before the child's pid was known is passed on
 // here; one that comes after the check is passed on by the handler.
-int await_end_passing_stops_on(pid_t child)
+StopsPassedOn::StopsPassedOn(pid_t child)
 {
     passed_on_to = child;
     if (const int request = first_request; request != 0) {
         (void)::kill(child, request);
     }
+}
+
+StopsPassedOn::~StopsPassedOn() { passed_on_to = 0; }
+
+int await_end_passing_stops_on(pid_t child)
+{
+    const StopsPassedOn passed_on(child);
     siginfo_t info {};
-    int error = 0;
     while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0) {
         if (errno != EINTR) {
-            error = errno;
-            break;
+            return errno;
         }
     }
-    passed_on_to = 0;
-    return error;
+    return 0;
 }
 
 }  // namespace tavlon

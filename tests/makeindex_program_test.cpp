@@ -641,25 +641,34 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit Cyrillic "
      "input encoding to read them by; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, "", true, true},
+    // The entry is quoted, and the log ends as the one line does.
     {"a malformed entry", {"doc"},
-     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line; 1 of 2 entries lost; "
-     "see doc.ilg; doc.ind left as it was\n",
-     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "doc.idx"},
+     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line, in `\\indexentry{a{b}{1}'; 1 of 2 "
+     "entries lost; see doc.ilg; doc.ind left as it was\n",
+     "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {},
+     "(5 lines written, 0 warnings).\ndoc.idx:2: the first argument is not closed on its line, in "
+     "`\\indexentry{a{b}{1}'; 1 of 2 entries lost; doc.ind left as it was\n"},
+    // A control byte is shown, not passed on to cut the line or garble the terminal.
+    {"a malformed entry with a NUL byte in it", {"-q", "doc"},
+     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line, in `\\indexentry{a^@{b^[[2J}{1}'; 1 "
+     "of 2 entries lost; see doc.ilg; no .ind written\n",
+     std::string("\\indexentry{ok}{1}\n\\indexentry{a\0{b\x1B[2J}{1}\n", 44), nullptr, "", false, {},
+     "of 2 entries lost; no .ind written\n", false},
     {"malformed entries of several kinds", {"-q", "doc"},
-     "tavlon-makeindex: doc.idx:2: the line ends before the second argument (also lines 3, 4); 3 of 5 entries "
-     "lost; see doc.ilg; doc.ind left as it was\n",
+     "tavlon-makeindex: doc.idx:2: the line ends before the second argument, in `\\indexentry{b}' (also lines 3, "
+     "4); 3 of 5 entries lost; see doc.ilg; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{b}\n\\indexentry{c{}{3}\n\\indexentry{a!b!c!d!e}{6}\n"
      "\\indexentry{ok}{2}\n",
      nullptr, "", false, {}, "doc.idx"},
     {"malformed entries in a second index", {"-q", "doc", "other"},
-     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line (also other.idx:1); 2 of 3 "
-     "entries lost; see doc.ilg; doc.ind left as it was\n",
+     "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line, in `\\indexentry{a{b}{1}' (also "
+     "other.idx:1); 2 of 3 entries lost; see doc.ilg; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n",
      [](const TempFolder& d) { write_file(d.path("other.idx"), "\\indexentry{c{}{3}\n"); }, "", false, {},
      "other.idx"},
     {"a malformed entry on standard input, its transcript on standard error", {"-q", "-i"},
-     "tavlon-makeindex: stdin:2: the first argument is not closed on its line; 1 of 2 entries lost; "
-     "no .ind written\n",
+     "tavlon-makeindex: stdin:2: the first argument is not closed on its line, in `\\indexentry{a{b}{1}'; 1 of 2 "
+     "entries lost; no .ind written\n",
      "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {}, "", true, true},
     {"missing style file", {"-q", "-s", "nosuch.ist", "doc"},
      "tavlon-makeindex: nosuch.ist: no such style file, here or in TeX's folders; doc.ind left as it was\n"},
@@ -724,6 +733,15 @@ const Failure FAILURES[] = {
     {"an empty log name", {"-t", "", "doc"}, "tavlon-makeindex: -t: its value is empty\n"},
     {"an empty language", {"-qa", "", "doc"}, "tavlon-makeindex: -a: its value is empty\n"},
     // Never merged into one index in silence.
+    // One line for the source, not one for each \index in it.
+    {"a LaTeX source given for its index", {"doc.tex"},
+     "tavlon-makeindex: doc.tex: a LaTeX source, not an index: LaTeX writes its index to doc.idx; doc.ind left as "
+     "it was\n",
+     UTF8_INDEX,
+     [](const TempFolder& d) {
+         write_file(d.path("doc.tex"), "\\documentclass{book}\n\\usepackage{makeidx}\n\\makeindex\n"
+                                       "\\begin{document}\nText\\index{text}, more\\index{more}.\n\\end{document}\n");
+     }},
     {"splitidx's entries for several indexes", {"doc"},
      "tavlon-makeindex: doc.idx:2: holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
      "without its split option; sort them with: splitindex -m tavlon-makeindex doc\n",
@@ -818,6 +836,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     if (failure.arguments.front() == "-q") {
         EXPECT_EQ(run.err, failure.report);
     }
+    // Neither the transcript nor a new log claims what did not happen.
+    EXPECT_EQ(run.err.find("Output written"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file(dir.path("doc.ilg")).find("Output written"), std::string::npos);
     EXPECT_EQ(read_file(dir.path("doc.idx")), failure.index);
     EXPECT_EQ(read_file(dir.path("doc.ind")), failure.old_ind ? OLD_IND : "");
     if (failure.new_log.empty()) {

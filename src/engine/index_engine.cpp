@@ -90,8 +90,6 @@ void write_output(const SortedIndex& index, const Style& style, const EngineInpu
     for (const PageWarning& warning : run.warnings) {
         run.ilg += located(warning.file, warning.line, warning.why) + "\n";
     }
-    run.ilg += "Output written in " + input.output_name + ".\n";
-    run.ilg += "Transcript written in " + input.log_name + ".\n";
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct EngineInput {
 struct EngineRun {
     std::string problem;  // non-empty: the order could not be set up (ICU); nothing else holds
     std::string ind;      // UTF-8, as the styles' strings and the keys make it
-    std::string ilg;      // the transcript
+    std::string ilg;      // the transcript, up to what the caller then does with the output
     std::size_t entries = 0;               // accepted
     std::vector<RejectedLine> rejected;    // in input order
     std::vector<PageWarning> warnings;

@@ -33,7 +33,35 @@ LineReading fault(std::string why)
     return reading;
 }
 
-std::string quoted_char(char c) { return std::string("`") + c + "'"; }
+// How much of a line or keyword a message quotes, in characters.
+constexpr std::size_t QUOTED_CHARACTERS = 64;
+
+// text, at most most characters of it, as a message shows it: control
+// bytes as ^@ ... ^_ and ^?, as terminals show them, so that a NUL cannot
+// cut the message nor an escape sequence garble it; a cut marked by "...".
+std::string visible(std::string_view text, std::size_t most = QUOTED_CHARACTERS)
+{
+    std::string shown;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool starts_character = (byte & 0xC0U) != 0x80U;
+        if (starts_character && ++characters > most) {
+            return shown + "...";
+        }
+        if (byte < 0x20U || byte == 0x7FU) {
+            shown += '^';
+            shown += static_cast<char>(byte ^ 0x40U);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text) { return "`" + visible(text) + "'"; }
+
+std::string quoted_char(char c) { return quoted(std::string_view(&c, 1)); }
 
 // The keyword runs to the first argument, blanks left out, and may itself
 // begin with the argument's opening character, as makeindex reads it.
@@ -270,7 +298,7 @@ public:
             return keyword_.empty() ? LineReading{} : fault("the line ends before the two arguments");
         }
         if (keyword_ != style_.keyword) {
-            return fault("unknown keyword " + keyword_);
+            return fault("unknown keyword " + quoted(keyword_));
         }
         argument_.clear();
         at = read_first_argument(line, at + 1, style_, argument_);
@@ -312,7 +340,9 @@ private:
 
 }  // namespace
 
-std::string RejectedLine::message() const { return file + ":" + std::to_string(line) + ": " + why; }
+std::string RejectedLine::described() const { return why + ", in " + text; }
+
+std::string RejectedLine::message() const { return file + ":" + std::to_string(line) + ": " + described(); }
 
 IndexReading read_index(std::string_view text, std::string_view file, const Style& style, ReadOptions options)
 {
@@ -349,7 +379,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         } else {
             reading.storage.resize(stored);
             if (!read.why.empty()) {
-                reading.rejected.push_back({std::string(file), number, std::move(read.why)});
+                reading.rejected.push_back({std::string(file), number, std::move(read.why), quoted(line)});
             }
         }
         start = end + 1;

@@ -52,8 +52,11 @@ struct RejectedLine {
     std::string file;
     std::size_t line = 0;
     std::string why;
+    std::string text;  // the line quoted, cut where long, control bytes shown as ^@
 
-    // file:line: why
+    // "why, in `\indexentry{...}'": the user need not open the index to see which entry it was
+    [[nodiscard]] std::string described() const;
+    // file:line: why, in `text'
     [[nodiscard]] std::string message() const;
 };
 

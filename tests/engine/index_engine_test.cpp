@@ -46,13 +46,11 @@ TEST(IndexEngine, WritesASmallIndexAsUpmendexDoes)
                        "Scanning style file doc.ist... done (3 attributes redefined, 0 ignored).\n"
                        "Scanning input file doc.idx... done (9 entries accepted, 0 rejected).\n"
                        "Sorting entries... done.\n"
-                       "Generating output file doc.ind... done (24 lines written, 0 warnings).\n"
-                       "Output written in doc.ind.\n"
-                       "Transcript written in doc.ilg.\n");
+                       "Generating output file doc.ind... done (24 lines written, 0 warnings).\n");
 }
 
 // makeindex 2.16 rejects and warns of the same lines, and writes the same
-// .ind and line count.
+// .ind and line count. What comes of the .ind is the caller's to say.
 TEST(IndexEngine, NamesEachRejectedLineAndWarningInTheTranscript)
 {
     const EngineRun run = run_engine(input_of("\\indexentry{a|(}{1}\n"
@@ -72,14 +70,12 @@ TEST(IndexEngine, NamesEachRejectedLineAndWarningInTheTranscript)
                        "Scanning style file doc.ist... done (2 attributes redefined, 1 ignored).\n"
                        "doc.ist:2: unknown setting bogus\n"
                        "Scanning input file doc.idx... done (3 entries accepted, 2 rejected).\n"
-                       "doc.idx:2: " + run.rejected[0].why + "\n"
-                       "doc.idx:4: " + run.rejected[1].why + "\n"
+                       "doc.idx:2: " + run.rejected[0].why + ", in `\\indexentry{a}'\n"
+                       "doc.idx:4: " + run.rejected[1].why + ", in `\\indexentry{}{3}'\n"
                        "Sorting entries... done.\n"
                        "Generating output file doc.ind... done (13 lines written, 2 warnings).\n"
                        "doc.idx:1: " + run.warnings[0].why + "\n"
-                       "doc.idx:5: " + run.warnings[1].why + "\n"
-                       "Output written in doc.ind.\n"
-                       "Transcript written in doc.ilg.\n");
+                       "doc.idx:5: " + run.warnings[1].why + "\n");
 }
 
 // upmendex warns of a sorting setting it cannot honour and goes on, but
