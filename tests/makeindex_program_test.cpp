@@ -913,6 +913,24 @@ TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
     EXPECT_EQ(listing(dir.path("locked")), Names{});
 }
 
+// kpsewhich's answer makes no file, so a folder the user may only read serves.
+TEST(Makeindex, FindsTeXsStyleInAFolderItMayNotWriteIn)
+{
+    TempFolder dir;
+    ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
+    write_file(dir.path("doc.idx"), UTF8_INDEX);
+    ASSERT_EQ(::chmod(dir.path("doc.idx").c_str(), 0644), 0);
+    const std::string program = dir.path("tavlon-makeindex");
+    copy_binary_to(TAVLON_MAKEINDEX_BINARY, program);
+    Names command = tavlon_command_at(program, {"-q", "-i", "-s", "gind.ist"});
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && exec \"$@\" <doc.idx", dir.root()});
+    const RunResult run = run_command(as_nobody(command));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("\\item белка\\pfill 1"), std::string::npos) << run.out;
+    EXPECT_EQ(listing(dir.root()), (Names{"doc.idx", "tavlon-makeindex"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Makeindex, MakeindexFailure, testing::ValuesIn(FAILURES), failure_name);
 
 }  // namespace
