@@ -1,5 +1,6 @@
 #include "document_language.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tavlon {
@@ -203,6 +204,20 @@ const Language* find_language(std::string_view name)
     return nullptr;
 }
 
+bool has_cyrillic_letter(std::string_view utf8)
+{
+    // U+0400 to U+052F are the two bytes D0 80 to D4 AF.
+    for (std::size_t at = utf8.find_first_of("\xD0\xD1\xD2\xD3\xD4"); at != std::string_view::npos && at + 1 < utf8.size();
+         at = utf8.find_first_of("\xD0\xD1\xD2\xD3\xD4", at + 1)) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const auto next = static_cast<unsigned char>(utf8[at + 1]);
+        if (next >= 0x80 && next <= 0xBF && (lead < 0xD4 || next <= 0xAF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string input_encoding(std::string_view log)
 {
     std::string_view last;
@@ -223,6 +238,21 @@ std::string input_encoding(std::string_view log)
         return true;
     });
     return listed(CYRILLIC_ENCODINGS, last) ? std::string(last) : std::string();
+}
+
+bool latex_ran_makeindex(std::string_view log)
+{
+    constexpr std::string_view RUN = "runsystem(makeindex";
+    constexpr std::size_t OUTCOME_WITHIN = 1000;  // a command line of a dozen long names
+    for (std::size_t at = log.find(RUN); at != std::string_view::npos; at = log.find(RUN, at + RUN.size())) {
+        std::string after(log.substr(at + RUN.size(), OUTCOME_WITHIN));
+        after.erase(std::remove(after.begin(), after.end(), '\n'), after.end());
+        const std::size_t executed = after.find("...executed");
+        if (executed != std::string::npos && executed < after.find("...disabled")) {
+            return true;
+        }
+    }
+    return false;
 }
 
 long last_page(std::string_view log)

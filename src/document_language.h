@@ -34,6 +34,11 @@ struct Language {
 // ICU have it. nullptr for any other language.
 [[nodiscard]] const Language* find_language(std::string_view name);
 
+// Whether UTF-8 text holds a letter of the Cyrillic blocks (U+0400 to
+// U+052F), which decides the order of an index whose document records no
+// language.
+[[nodiscard]] bool has_cyrillic_letter(std::string_view utf8);
+
 // The Cyrillic 8-bit input encoding in force at the end of the document, as
 // inputenc names it ("cp1251", "koi8-r", ...), or empty for UTF-8, another
 // encoding or none. inputenc reads NAME.def each time it switches, and each
@@ -44,6 +49,14 @@ struct Language {
 // path is not read: TeX breaks long log lines, and a path in a deep folder
 // may break inside the name.
 [[nodiscard]] std::string input_encoding(std::string_view log);
+
+// Whether LaTeX ran makeindex itself through its shell escape (imakeidx,
+// glossaries' automake), as its log shows: "runsystem(makeindex
+// doc.idx)...executed" (and "safely (allowed)" under the restricted shell
+// escape), which a "...disabled" run is not. Its next run would write
+// makeindex's order over ours. TeX breaks log lines at 79 characters, so
+// the outcome is read with the breaks taken out.
+[[nodiscard]] bool latex_ran_makeindex(std::string_view log);
 
 // The number of the last page TeX shipped out, as its log shows it: "[N"
 // nearest the end, where TeX opens a page's report ("[12{pdftex.map}]"),

@@ -48,8 +48,10 @@ std::string with_small_first_letter(std::string word)
 constexpr char THAI_FIRST[] = "SNTLGCJKHD";
 
 // makeindex's defaults in the language's order, Cyrillic first, with its
-// headings; or in the order -g or -T names, with makeindex's headings.
-engine::Style base_style(const Language& language, const std::string& order)
+// headings; or in the order -g or -T names, with makeindex's headings; or,
+// for a document with no Cyrillic language (none), ICU's root order with
+// makeindex's headings, so that no Cyrillic text reaches it.
+engine::Style base_style(const Language* language, const std::string& order)
 {
     engine::Style style;
     if (!order.empty()) {
@@ -57,11 +59,14 @@ engine::Style base_style(const Language& language, const std::string& order)
         style.character_order = order == THAI_ORDER ? THAI_FIRST : "";
         return style;
     }
-    style.icu_locale = language.icu_locale;
+    if (language == nullptr) {
+        return style;
+    }
+    style.icu_locale = language->icu_locale;
     style.character_order = CYRILLIC_FIRST;
-    style.symhead_positive = language.symbols_heading;
+    style.symhead_positive = language->symbols_heading;
     style.symhead_negative = with_small_first_letter(style.symhead_positive);
-    style.numhead_positive = language.numbers_heading;
+    style.numhead_positive = language->numbers_heading;
     style.numhead_negative = with_small_first_letter(style.numhead_positive);
     return style;
 }
@@ -119,10 +124,13 @@ private:
     IndexRun steps();
     IndexRun check_outputs();
     IndexRun choose_language();
+    void settle_unrecorded_language(const std::vector<engine::SourceText>& indexes);
     IndexRun read_styles();
     IndexRun read_indexes();
     IndexRun choose_form();
     IndexRun choose_start_page();
+    IndexRun notice_latex_makeindex();
+    [[nodiscard]] int read_document_log();
     IndexRun sort();
     IndexRun report_rejected();
     IndexRun put_in_place();
@@ -141,12 +149,17 @@ private:
     OutputTarget output_target_{};
     OutputTarget log_target_{};
     bool output_existed_ = false;
-    const Language* language_ = nullptr;
+    const Language* language_ = nullptr;  // null: the document's is not Cyrillic, or not known yet
+    // No language recorded: Russian, with this note, if the entries hold a
+    // Cyrillic letter; else none.
+    std::string unrecorded_language_;
     std::vector<std::string> notes_;
     std::vector<SourceText> styles_;   // as the user's files hold them
     std::vector<SourceText> indexes_;  // likewise
     DocumentForm form_;
     std::string start_page_;
+    std::string log_text_;  // the document's LaTeX log, once read
+    int log_error_ = -1;    // -1: not read yet; else 0 or the errno of the read
     engine::EngineRun sorted_;
     Litter litter_;
 };
@@ -206,7 +219,7 @@ IndexRun IndexJob::steps()
     using Step = IndexRun (IndexJob::*)();
     for (const Step step : {&IndexJob::check_outputs, &IndexJob::choose_language, &IndexJob::read_styles,
                             &IndexJob::read_indexes, &IndexJob::choose_form, &IndexJob::choose_start_page,
-                            &IndexJob::sort, &IndexJob::put_in_place}) {
+                            &IndexJob::notice_latex_makeindex, &IndexJob::sort, &IndexJob::put_in_place}) {
         if (const int signal = stop_requested(); signal != 0) {
             return stopped(signal, kept());
         }
@@ -253,8 +266,9 @@ IndexRun IndexJob::check_outputs()
 }
 
 // The language -a names, or else the main language the document's .aux
-// records; Russian where it records none that has a Cyrillic order, as
-// the user is told. -g and -T name an order of their own.
+// records. One that is not Cyrillic gets no Cyrillic order or heading;
+// where none is recorded, the entries decide (see sort). -g and -T name an
+// order of their own.
 IndexRun IndexJob::choose_language()
 {
     if (!request_.order.empty()) {
@@ -269,24 +283,35 @@ IndexRun IndexJob::choose_language()
         }
         return {};
     }
-    language_ = find_language(FALLBACK_LANGUAGE);
     if (document_.empty()) {
-        notes_.push_back(std::string(STANDARD_INPUT) + ": no document's .aux to name the language; sorting in Russian order");
+        unrecorded_language_ = std::string(STANDARD_INPUT) + ": no document's .aux to name the language";
         return {};
     }
     const std::string aux = document_ + ".aux";
     std::string text;
     const int error = read_small_file(aux, text);
     const std::string recorded = error == 0 ? main_language(text) : std::string();
-    if (const Language* found = find_language(recorded); found != nullptr) {
-        language_ = found;
-        return {};
+    language_ = find_language(recorded);
+    if (recorded.empty()) {
+        unrecorded_language_ = aux + ": " + (error != 0 ? std::strerror(error) : "records no language");
     }
-    const std::string why = error != 0         ? std::strerror(error)
-                            : recorded.empty() ? "records no language"
-                                               : "its main language, " + recorded + ", has no Cyrillic order here";
-    notes_.push_back(aux + ": " + why + "; sorting in Russian order");
     return {};
+}
+
+// A language none recorded: Russian where an entry holds a Cyrillic letter,
+// as the user is told; otherwise none.
+void IndexJob::settle_unrecorded_language(const std::vector<engine::SourceText>& indexes)
+{
+    if (unrecorded_language_.empty()) {
+        return;
+    }
+    for (const engine::SourceText& index : indexes) {
+        if (has_cyrillic_letter(index.text)) {
+            language_ = find_language(FALLBACK_LANGUAGE);
+            notes_.push_back(unrecorded_language_ + "; sorting in Russian order");
+            return;
+        }
+    }
 }
 
 IndexRun IndexJob::read_styles()
@@ -331,13 +356,17 @@ IndexRun IndexJob::choose_form()
         return run;
     }
     form_.form = scanned.has_escapes ? Form::escapes : Form::utf8;
+    const std::string log = document_.empty() ? std::string() : document_ + ".log";
+    const int error = read_document_log();
+    const std::string encoding = error == 0 ? input_encoding(log_text_) : std::string();
     if (!scanned.has_8bit) {
+        // Nothing in the index tells: what we add (a heading) reaches an
+        // 8-bit document as escapes, which it reads in any input encoding.
+        if (!encoding.empty()) {
+            form_.form = Form::escapes;
+        }
         return {};
     }
-    const std::string log = document_.empty() ? std::string() : document_ + ".log";
-    std::string text;
-    const int error = log.empty() ? ENOENT : read_small_file(log, text);
-    const std::string encoding = error == 0 ? input_encoding(text) : std::string();
     form_.codepage = find_codepage(encoding);
     if (form_.codepage != nullptr) {
         form_.form = Form::codepage;
@@ -366,13 +395,34 @@ IndexRun IndexJob::choose_start_page()
     if (document_.empty()) {
         return run_failure("-p " + page, "needs the document's LaTeX log, and an index from standard input has none");
     }
-    const std::string log = document_ + ".log";
-    std::string text;
-    if (const int error = read_small_file(log, text); error != 0) {
-        return run_failure_errno(log, error);
+    if (const int error = read_document_log(); error != 0) {
+        return run_failure_errno(document_ + ".log", error);
     }
-    if (const long last = last_page(text); last >= 0) {
+    if (const long last = last_page(log_text_); last >= 0) {
         start_page_ = std::to_string(start_after(last, page));
+    }
+    return {};
+}
+
+// The document's LaTeX log, read once for all that asks; ENOENT for an
+// index on standard input alone, which has none.
+int IndexJob::read_document_log()
+{
+    if (log_error_ < 0) {
+        log_error_ = document_.empty() ? ENOENT : read_small_file(document_ + ".log", log_text_);
+    }
+    return log_error_;
+}
+
+// imakeidx and glossaries' automake have LaTeX run makeindex itself, and
+// its next run would put makeindex's order back: the user is told how to
+// stop it, since the run itself is sound.
+IndexRun IndexJob::notice_latex_makeindex()
+{
+    if (read_document_log() == 0 && latex_ran_makeindex(log_text_)) {
+        notes_.push_back(document_ + ".log: LaTeX ran makeindex itself (imakeidx, or glossaries' automake), and its next "
+                         "run will write makeindex's order over this one: take makeindex out of its shell escape, as "
+                         "the recipes in the manual do");
     }
     return {};
 }
@@ -380,7 +430,6 @@ IndexRun IndexJob::choose_start_page()
 IndexRun IndexJob::sort()
 {
     engine::EngineInput input;
-    input.base = base_style(*language_, request_.order);
     for (const SourceText& style : styles_) {
         input.styles.push_back({style.file, style_to_utf8(form_, style.text)});
     }
@@ -390,6 +439,8 @@ IndexRun IndexJob::sort()
         std::string().swap(index.text);
         input.indexes.push_back({index.file, std::move(utf8)});
     }
+    settle_unrecorded_language(input.indexes);
+    input.base = base_style(language_, request_.order);
     input.options = {request_.compress_blanks, request_.letter_ordering, request_.no_implicit_ranges, start_page_,
                      request_.quiet};
     input.output_name = output_;

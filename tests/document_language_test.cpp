@@ -286,5 +286,43 @@ TEST(DocumentLog, ShowsTheLastPageAsMakeindexReadsIt)
     }
 }
 
+// As pdflatex logs its shell escape: restricted, full, refused, and broken
+// at 79 characters.
+TEST(DocumentLog, ShowsWhetherLaTeXRanMakeindexItself)
+{
+    const std::pair<std::string_view, bool> logs[] = {
+        {"runsystem(makeindex book.idx)...executed safely (allowed).\n", true},
+        {"runsystem(makeindex book.idx)...executed.\n", true},
+        {"\\openout3 = `x'.\nrunsystem(makeindex -s \"doc.ist\" -t \"doc.glg\" -o \"doc.gls\" \"doc.glo\")...exec\n"
+         "uted safely (allowed).\n",
+         true},
+        {"runsystem(makeindex book.idx)...disabled (restricted).\n", false},
+        {"runsystem(makeindex book.idx)...disabled.\nrunsystem(repstopdf fig.eps)...executed safely (allowed).\n",
+         false},
+        {"runsystem(repstopdf fig.eps)...executed safely (allowed).\n", false},
+        {"runsystem(makeindex a.idx)...disabled.\nrunsystem(makeindex b.idx)...executed.\n", true},
+        {"", false},
+    };
+    for (const auto& [log, ran] : logs) {
+        EXPECT_EQ(latex_ran_makeindex(log), ran) << log;
+    }
+}
+
+TEST(DocumentLanguage, TellsCyrillicLettersInUtf8)
+{
+    const std::pair<std::string_view, bool> texts[] = {
+        {"\\indexentry{ёлка}{1}", true},  // U+0451
+        {"\\indexentry{Ѐ}{1}", true},     // U+0400, the first
+        {"\\indexentry{ԯ}{1}", true},     // U+052F, the last
+        {"\\indexentry{ԱբԳ}{1}", false},  // Armenian, from U+0531: D4 B1
+        {"\\indexentry{Zebra, Müller, ß}{1}", false},
+        {"\\indexentry{\xD0}", false},  // a lead byte cut off
+        {"", false},
+    };
+    for (const auto& [text, cyrillic] : texts) {
+        EXPECT_EQ(has_cyrillic_letter(text), cyrillic) << text;
+    }
+}
+
 }  // namespace
 }  // namespace tavlon

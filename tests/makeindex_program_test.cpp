@@ -435,8 +435,8 @@ const LanguageCase LANGUAGE_CASES[] = {
     {"no .aux, quiet", {"-q", "doc"}, "", RUSSIAN_ORDER, ""},
     {"no language recorded", {"doc"}, "\\relax\n", RUSSIAN_ORDER,
      "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
-    {"a language with no Cyrillic order", {"doc"}, "\\babel@aux{english}{}\n", RUSSIAN_ORDER,
-     "tavlon-makeindex: doc.aux: its main language, english, has no Cyrillic order here; sorting in Russian order\n"},
+    // ICU's root order, and nothing said: the document is not Cyrillic.
+    {"a language with no Cyrillic order", {"doc"}, "\\babel@aux{english}{}\n", "Linux ґанок гора", ""},
 };
 
 TEST(Makeindex, SortsInTheDocumentsLanguage)
@@ -453,6 +453,51 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
         EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), language.order);
         EXPECT_EQ(run.err.substr(0, language.note.size()), language.note);
         EXPECT_EQ(run.err.find("tavlon-makeindex:", language.note.size()), std::string::npos) << run.err;
+    }
+}
+
+// What tavlon-makeindex adds, the headings, reaches the document as it
+// reads text: an 8-bit Cyrillic one as escapes even where its index holds
+// no Cyrillic letter yet, and one that is not Cyrillic in makeindex's
+// English words, with nothing said of a Russian order.
+TEST(Makeindex, WritesHeadingsTheDocumentCanRead)
+{
+    const std::string latin = "\\indexentry{Zebra}{1}\n\\indexentry{*star}{2}\n";
+    const std::string cp1251_log = "File: cp1251.def 2006/11/26 v1.3 Input encoding file\n";
+    const std::string utf8_log = "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n";
+    const std::string escaped_symbols = "\\IeC {\\CYRS }\\IeC {\\cyri }\\IeC {\\cyrm }\\IeC {\\cyrv }\\IeC {\\cyro }"
+                                        "\\IeC {\\cyrl }\\IeC {\\cyrery }";
+    const struct {
+        const char* what;
+        std::string aux;  // none where empty
+        std::string log;  // likewise
+        std::string index;
+        std::string heading;
+        std::string note;
+    } cases[] = {
+        {"a cp1251 document with Latin entries", "\\babel@aux{russian}{}\n", cp1251_log, latin, escaped_symbols, ""},
+        {"a UTF-8 document with Latin entries", "\\babel@aux{russian}{}\n", utf8_log, latin, "Символы", ""},
+        {"an English document", "\\babel@aux{english}{}\n", "", latin, "Symbols", ""},
+        {"a document with no language and Latin entries", "\\relax\n", utf8_log, latin, "Symbols", ""},
+        {"a document with no language and Cyrillic entries", "\\relax\n", utf8_log, latin + UTF8_INDEX, "Символы",
+         "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), c.index);
+        write_file(dir.path("doc.ist"), "headings_flag 1\nheading_prefix \"\\\\head{\"\nheading_suffix \"}\\n\"\n");
+        for (const auto& [file, text] : {std::pair{"doc.aux", c.aux}, std::pair{"doc.log", c.log}}) {
+            if (!text.empty()) {
+                write_file(dir.path(file), text);
+            }
+        }
+        const RunResult run = run_makeindex_in(dir, {"-s", "doc.ist", "doc"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string ind = read_file(dir.path("doc.ind"));
+        EXPECT_NE(ind.find("\\head{" + c.heading + "}"), std::string::npos) << ind;
+        EXPECT_EQ(run.err.substr(0, c.note.size()), c.note);
+        EXPECT_EQ(run.err.find("tavlon-makeindex:", c.note.size()), std::string::npos) << run.err;
     }
 }
 
