@@ -454,7 +454,15 @@ IndexRun IndexJob::put_in_place()
     if (failure.stopped) {
         return run_failure({}, "stopped");  // the caller tells the user by which request
     }
-    return failure.error != 0 ? run_failure_errno(failure.shown, failure.error) : IndexRun{};
+    if (failure.error != 0) {
+        return run_failure_errno(failure.shown, failure.error);
+    }
+    for (const Delivery& delivery : deliveries) {
+        if (delivery.folder_closed) {
+            notes_.push_back(delivery.shown + ": written in place: its folder is not writable");
+        }
+    }
+    return {};
 }
 
 }  // namespace
