@@ -34,6 +34,14 @@ namespace {
 constexpr char TEMPORARY_HEAD[] = ".tavlon-";
 constexpr char TEMPORARY_TAIL[] = ".tmp";
 
+std::string in_folder(const std::string& folder, const char* name)
+{
+    std::string path = folder;
+    path += '/';
+    path += name;
+    return path;
+}
+
 // Names unique to this process and call, and short, whatever the target's
 // name; a name taken by someone else is passed over.
 std::string unique_name(const std::string& target)
@@ -41,7 +49,7 @@ std::string unique_name(const std::string& target)
     static std::atomic<unsigned> counter{0};
     char name[64];
     (void)std::snprintf(name, sizeof name, "%s%ld-%u%s", TEMPORARY_HEAD, process_id(), counter++, TEMPORARY_TAIL);
-    return folder_of(target) + "/" + name;
+    return in_folder(folder_of(target), name);
 }
 
 constexpr int NAME_TRIES = 100;
@@ -99,7 +107,7 @@ void remove_abandoned_files(const std::string& folder)
 {
     for (const std::string& name : names_in_folder(folder)) {
         const long pid = maker_of(name);
-        const std::string path = folder + "/" + name;
+        const std::string path = in_folder(folder, name.c_str());
         if (pid > 0 && pid != process_id() && is_abandoned(path, pid)) {
             (void)remove_file(path);
         }

@@ -172,7 +172,7 @@ int cut_file(int fd, std::size_t size)
 
 bool is_abandoned(const std::string& path, long pid)
 {
-    constexpr time_t HOUR = 60 * 60;
+    constexpr time_t HOUR = time_t{60} * 60;
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
         status.st_mtime > ::time(nullptr) - HOUR) {
