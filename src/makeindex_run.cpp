@@ -237,9 +237,10 @@ IndexRun IndexJob::check_outputs()
     if (log_target_.error != 0) {
         return run_failure_errno(log_, log_target_.error);
     }
-    const bool replaced_both = !output_target_.in_place && !log_target_.in_place;
-    if (replaced_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
-                          same_file(output_target_.path, log_target_.path))) {
+    const bool files_both = (!output_target_.in_place || output_target_.over_file) &&
+                            (!log_target_.in_place || log_target_.over_file);
+    if (files_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
+                       same_file(output_target_.path, log_target_.path))) {
         return run_failure(log_, "named both as the index and as its log; refusing to write both to one file");
     }
     return {};

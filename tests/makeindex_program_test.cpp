@@ -836,6 +836,13 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
     {"the default log named as the index", {"-o", "doc.ilg", "doc"},
      "tavlon-makeindex: doc.ilg: named both as the index and as its log; refusing to write both to one file\n"},
+    {"an index and a log that are hard links of one file", {"-o", "one.ind", "-t", "one.ilg", "doc"},
+     "tavlon-makeindex: one.ilg: named both as the index and as its log; refusing to write both to one file\n",
+     UTF8_INDEX,
+     [](const TempFolder& d) {
+         write_file(d.path("one.ind"), OLD_IND);
+         ASSERT_EQ(::link(d.path("one.ind").c_str(), d.path("one.ilg").c_str()), 0);
+     }},
     // Known before either file is replaced.
     {"a log that is a folder", {"-t", "logdir", "doc"}, "tavlon-makeindex: logdir: Is a directory\n", UTF8_INDEX,
      [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("logdir").c_str(), 0755), 0); }},
