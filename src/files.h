@@ -41,9 +41,24 @@ struct PathResult {
     std::string path;
 };
 
-// A new file with a unique name in the folder of target, to be renamed over
-// target once it is complete. The path is that of the created file.
+// A new file with a short unique name in the folder of target, to be
+// renamed over target once it is complete: ".tavlon-PID-N.tmp", which fits
+// wherever target's own name fits. The path is that of the created file.
 [[nodiscard]] PathResult create_file_beside(const std::string& target, int& fd);
+
+// Removes from folder the files of create_file_beside left by runs that can
+// no longer remove them (killed before their end): ours, of that exact
+// name, of a process that is gone, unchanged for an hour. Best effort.
+void remove_abandoned_files(const std::string& folder);
+
+// Gives the new file fd the mode, and as far as this process may the owner
+// and group, of the existing file path, which it is to replace; a path not
+// there yet leaves fd as it is. Returns 0 or the errno.
+[[nodiscard]] int keep_owner_and_mode(int fd, const std::string& path);
+
+// 0 when this process may write into the existing file path, as opening it
+// for writing would allow; else the errno that open would give.
+[[nodiscard]] int may_write(const std::string& path);
 
 // The names of what folder holds, "." and ".." left out; empty when it
 // cannot be read.
@@ -51,12 +66,16 @@ struct PathResult {
 
 // Where an output named path goes. A regular file, or a name not there yet,
 // is replaced whole by renaming a finished file over it: through symbolic
-// links, the file they point to, so the links stay. A device, a pipe or
-// standard output is written where it stands.
+// links, the file they point to, so the links stay. A regular file with
+// other hard links is written over, so they stay too. A device, a pipe or
+// standard output is written where it stands. A file this process may not
+// write is refused (EACCES), as opening it would be, though its folder
+// would let it be replaced.
 struct OutputTarget {
     int error;         // 0, or why nothing can be put there (EISDIR for a folder)
     bool in_place;     // written where it stands
     std::string path;  // the file to replace, or the path to open
+    bool over_file = false;  // in place, and a regular file: written over from its start
 };
 [[nodiscard]] OutputTarget resolve_output(const std::string& path);
 
@@ -64,6 +83,14 @@ struct OutputTarget {
 // standard output's names give a copy of its descriptor, so a shell's >>
 // keeps appending.
 [[nodiscard]] OpenResult open_in_place(const std::string& path);
+
+// Makes room for size bytes in the regular file fd, its length kept, so that
+// a full disk shows before the file is written over; 0 where the file
+// system cannot reserve room, or else the errno.
+[[nodiscard]] int reserve_room(int fd, std::size_t size);
+
+// Cuts the regular file fd to size bytes: what an old, longer text left.
+[[nodiscard]] int cut_file(int fd, std::size_t size);
 
 // A copy of standard output's descriptor, written where it stands.
 [[nodiscard]] OpenResult open_standard_output();

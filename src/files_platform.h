@@ -7,4 +7,9 @@ namespace tavlon {
 
 [[nodiscard]] long process_id();
 
+// Whether the file at path, made by process pid, is a regular file of this
+// user's that the process can no longer remove: it is gone, and the file
+// has not changed for an hour.
+[[nodiscard]] bool is_abandoned(const std::string& path, long pid);
+
 }  // namespace tavlon

@@ -2,8 +2,10 @@
 #include "files_platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <initializer_list>
 #include <fcntl.h>
@@ -72,6 +74,20 @@ OpenResult open_standard_output(const struct stat& input)
 
 constexpr int MAX_LINKS = 40;  // as the kernel allows in one path
 
+// What is at path, found at at, a file and not a link or folder. A file
+// with other hard links is written over, as renaming would cut them off.
+OutputTarget existing_target(const std::string& at, const struct stat& status, const std::string& path)
+{
+    if (!S_ISREG(status.st_mode)) {
+        return {0, true, at};
+    }
+    if (const int error = may_write(at); error != 0) {
+        return {error, false, path};
+    }
+    const bool linked = status.st_nlink > 1;
+    return {0, linked, at, linked};
+}
+
 }  // namespace
 
 OutputTarget resolve_output(const std::string& path)
@@ -89,7 +105,7 @@ OutputTarget resolve_output(const std::string& path)
             return {EISDIR, false, path};
         }
         if (!S_ISLNK(status.st_mode)) {
-            return {0, !S_ISREG(status.st_mode), at};
+            return existing_target(at, status, path);
         }
         struct stat pointed {};
         if (::stat(at.c_str(), &pointed) == 0 && !S_ISREG(pointed.st_mode) && !S_ISDIR(pointed.st_mode)) {
@@ -110,6 +126,59 @@ OutputTarget resolve_output(const std::string& path)
         }
     }
     return {ELOOP, false, path};
+}
+
+int may_write(const std::string& path)
+{
+    // As the effective user, as open would: root may write any file.
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+int keep_owner_and_mode(int fd, const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    // Another owner only root may give; a group, any member of it. Without
+    // them the file is the user's own, as one they made anew.
+    (void)::fchown(fd, old.st_uid, old.st_gid);
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After the owner, whose change clears the set-id bits.
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+int reserve_room(int fd, std::size_t size)
+{
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (error == EOPNOTSUPP || error == ENOSYS) {
+        return 0;
+    }
+    // Room taken in part past the end is given back; the text stays.
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        (void)::ftruncate(fd, status.st_size);
+    }
+    return error;
+}
+
+int cut_file(int fd, std::size_t size)
+{
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+bool is_abandoned(const std::string& path, long pid)
+{
+    constexpr time_t HOUR = time_t{60} * 60;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+        status.st_mtime > ::time(nullptr) - HOUR) {
+        return false;
+    }
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 OpenResult open_standard_output()

@@ -195,11 +195,50 @@ OutputTarget resolve_output(const std::string& path)
                                              : OutputTarget{errno_from(error), false, path};
     }
     const bool on_disk = ::GetFileType(handle) == FILE_TYPE_DISK;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool linked = on_disk && ::GetFileInformationByHandle(handle, &information) != 0 &&
+                        information.nNumberOfLinks > 1;
     ::CloseHandle(handle);
     if (on_disk && is_directory(path)) {
         return {EISDIR, false, path};
     }
-    return {0, !on_disk, path};
+    if (const int error = on_disk ? may_write(path) : 0; error != 0) {
+        return {error, false, path};
+    }
+    return {0, !on_disk || linked, path, linked};
+}
+
+int may_write(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(wide_path(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return errno_from(::GetLastError());
+    }
+    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : 0;
+}
+
+// A new file takes its folder's permissions; its read-only attribute would
+// have refused the replacing.
+int keep_owner_and_mode(int, const std::string&)
+{
+    return 0;
+}
+
+int reserve_room(int, std::size_t)
+{
+    return 0;
+}
+
+int cut_file(int fd, std::size_t size)
+{
+    return ::_chsize_s(fd, static_cast<__int64>(size)) == 0 ? 0 : errno;
+}
+
+// Not looked for: Windows soon gives a process's number to another, so the
+// number cannot tell that the file's maker is gone.
+bool is_abandoned(const std::string&, long)
+{
+    return false;
 }
 
 OpenResult open_in_place(const std::string& path)

@@ -257,9 +257,10 @@ IndexRun IndexJob::check_outputs()
     if (log_target_.error != 0) {
         return run_failure_errno(log_, log_target_.error);
     }
-    const bool replaced_both = !output_target_.in_place && !log_target_.in_place;
-    if (replaced_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
-                          same_file(output_target_.path, log_target_.path))) {
+    const bool files_both = (!output_target_.in_place || output_target_.over_file) &&
+                            (!log_target_.in_place || log_target_.over_file);
+    if (files_both && (plain_absolute(output_target_.path) == plain_absolute(log_target_.path) ||
+                       same_file(output_target_.path, log_target_.path))) {
         return run_failure(log_, "named both as the index and as its log; refusing to write both to one file");
     }
     return {};
@@ -496,7 +497,15 @@ IndexRun IndexJob::put_in_place()
     if (failure.stopped) {
         return run_failure({}, "stopped");  // the caller tells the user by which request
     }
-    return failure.error != 0 ? run_failure_errno(failure.shown, failure.error) : IndexRun{};
+    if (failure.error != 0) {
+        return run_failure_errno(failure.shown, failure.error);
+    }
+    for (const Delivery& delivery : deliveries) {
+        if (delivery.folder_closed) {
+            notes_.push_back(delivery.shown + ": written in place: its folder is not writable");
+        }
+    }
+    return {};
 }
 
 }  // namespace

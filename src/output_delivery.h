@@ -1,6 +1,8 @@
 // Putting tavlon-makeindex's finished files where the user wants them:
 // regular files replaced whole by renaming, devices and pipes written where
-// they stand, and nothing old lost on a failure part-way.
+// they stand, and nothing old lost on a failure part-way. Files with other
+// hard links, and files in a folder the user may not write in, are written
+// over where they stand, as makeindex writes them.
 #pragma once
 
 #include <string>
@@ -31,11 +33,14 @@ struct Delivery {
     bool standard_output;  // written to this process's standard output, where it stands
     std::string text;
     std::string made = {};  // the finished file beside its target, to rename
+    // Set by deliver: written over where it stands, so not in one step,
+    // because no file could be made in its folder to rename.
+    bool folder_closed = false;
 };
 
 struct DeliveryFailure {
     int error;          // 0: all delivered; else the errno of the failure
-    std::string shown;  // the file it concerns
+    std::string shown;  // the file it concerns, or the folder that refused a new file
     bool stopped;       // a request to stop came before anything was put in place
 };
 

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -312,6 +315,56 @@ bool is_kind(const std::string& path, mode_t kind)
     return ::lstat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == kind;
 }
 
+struct stat status_of(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+constexpr uid_t NOBODY = 65534;
+
+// A process that has ended, and been waited for.
+pid_t gone_process()
+{
+    static const pid_t gone = [] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::_exit(0);
+        }
+        int status = 0;
+        (void)::waitpid(pid, &status, 0);
+        return pid;
+    }();
+    return gone;
+}
+
+// The name of a temporary file of process pid, as the program makes them.
+std::string temporary_of(pid_t pid, int n)
+{
+    return ".tavlon-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+void make_two_hours_old(const std::string& path)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 60 * 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// Of what killed runs may leave, only the files of a process that is gone,
+// ours, of the exact name, and not changed for an hour are removed.
+Names leftovers_kept()
+{
+    const pid_t gone = gone_process();
+    Names kept = {temporary_of(gone, 1), temporary_of(1, 0), temporary_of(gone, 2) + "~", temporary_of(gone, 4)};
+    if (running_as_root()) {
+        kept.push_back(temporary_of(gone, 3));
+    }
+    return kept;
+}
+
+const std::string LONG_NAME(251, 'n');  // with its extension, as long as a name may be
+
 const PlaceCase PLACE_CASES[] = {
     {"a device and standard output are written where they stand", "\"$@\" -q -t /dev/null -o /dev/stdout doc",
      nullptr,
@@ -341,6 +394,75 @@ const PlaceCase PLACE_CASES[] = {
          EXPECT_EQ(entries_of(read_file(d.path("out/doc.ind"))), UTF8_ORDER);
          EXPECT_NE(read_file(d.path("out/new.ilg")).find("6 entries accepted"), std::string::npos);
          EXPECT_EQ(listing(d.path("out")), (Names{"doc.ind", "new.ilg"}));
+     }},
+    // As makeindex, which writes the file where it stands.
+    {"a file with other hard links is written over, and the links kept", "\"$@\" -q doc",
+     [](const TempFolder& d) {
+         ASSERT_EQ(::mkdir(d.path("book").c_str(), 0755), 0);
+         write_file(d.path("book/doc.ind"), OLD_IND);
+         write_file(d.path("book/doc.ilg"), std::string(20000, 'x'));  // longer than the new log
+         ASSERT_EQ(::link(d.path("book/doc.ind").c_str(), d.path("doc.ind").c_str()), 0);
+         ASSERT_EQ(::link(d.path("book/doc.ilg").c_str(), d.path("doc.ilg").c_str()), 0);
+     },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("book/doc.ind"))), UTF8_ORDER);
+         const std::string log = read_file(d.path("book/doc.ilg"));
+         EXPECT_NE(log.find("6 entries accepted"), std::string::npos) << log;
+         EXPECT_EQ(log.find("xxxx"), std::string::npos);
+         EXPECT_EQ(status_of(d.path("doc.ind")).st_ino, status_of(d.path("book/doc.ind")).st_ino);
+         EXPECT_EQ(status_of(d.path("doc.ilg")).st_ino, status_of(d.path("book/doc.ilg")).st_ino);
+         EXPECT_EQ(listing(d.root()), (Names{"book", "doc.idx", "doc.ilg", "doc.ind"}));
+     }},
+    // Root may replace a write-protected file, as makeindex run by root does.
+    {"a replaced file keeps its mode, and as root its owner", "\"$@\" -q doc",
+     [](const TempFolder& d) {
+         write_file(d.path("doc.ind"), OLD_IND);
+         write_file(d.path("doc.ilg"), OLD_ILG);
+         ASSERT_EQ(::chmod(d.path("doc.ind").c_str(), 0640), 0);
+         if (running_as_root()) {
+             ASSERT_EQ(::chown(d.path("doc.ind").c_str(), NOBODY, NOBODY), 0);
+             ASSERT_EQ(::chmod(d.path("doc.ilg").c_str(), 0444), 0);
+         }
+     },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), UTF8_ORDER);
+         const struct stat ind = status_of(d.path("doc.ind"));
+         EXPECT_EQ(ind.st_mode & 07777, 0640U);
+         if (running_as_root()) {
+             EXPECT_EQ(ind.st_uid, NOBODY);
+             EXPECT_EQ(ind.st_gid, NOBODY);
+             EXPECT_EQ(status_of(d.path("doc.ilg")).st_mode & 07777, 0444U);
+             EXPECT_NE(read_file(d.path("doc.ilg")).find("6 entries accepted"), std::string::npos);
+         }
+     }},
+    {"a name as long as the folder allows", "mv doc.idx " + LONG_NAME + ".idx && \"$@\" -q " + LONG_NAME, nullptr,
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(entries_of(read_file(d.path(LONG_NAME + ".ind"))), UTF8_ORDER);
+         EXPECT_EQ(listing(d.root()), (Names{LONG_NAME + ".idx", LONG_NAME + ".ilg", LONG_NAME + ".ind"}));
+     }},
+    {"the temporary files of killed runs are removed", "\"$@\" -q doc",
+     [](const TempFolder& d) {
+         const pid_t gone = gone_process();
+         for (const std::string& name : {temporary_of(gone, 0), temporary_of(gone, 1), temporary_of(1, 0),
+                                         temporary_of(gone, 2) + "~", temporary_of(gone, 3)}) {
+             write_file(d.path(name), OLD_IND);
+             if (name != temporary_of(gone, 1)) {
+                 make_two_hours_old(d.path(name));
+             }
+         }
+         if (running_as_root()) {
+             ASSERT_EQ(::chown(d.path(temporary_of(gone, 3)).c_str(), NOBODY, NOBODY), 0);
+         } else {
+             ASSERT_EQ(::unlink(d.path(temporary_of(gone, 3)).c_str()), 0);
+         }
+         ASSERT_EQ(::mkdir(d.path(temporary_of(gone, 4)).c_str(), 0755), 0);
+         make_two_hours_old(d.path(temporary_of(gone, 4)));
+     },
+     [](const TempFolder& d, const RunResult&) {
+         Names expected = leftovers_kept();
+         expected.insert(expected.end(), {"doc.idx", "doc.ilg", "doc.ind"});
+         std::sort(expected.begin(), expected.end());
+         EXPECT_EQ(listing(d.root()), expected);
      }},
     {"a document name with a dot", "mv doc.idx thesis.v2.idx && \"$@\" -q thesis.v2", nullptr,
      [](const TempFolder& d, const RunResult&) {
@@ -618,6 +740,7 @@ struct Failure {
     std::string new_log = "";  // where the new log tells why: a line the new doc.ilg holds
     bool old_ind = true;       // an earlier doc.ind and doc.ilg are there
     bool index_on_stdin = false;  // doc.idx is also standard input
+    bool as_nobody = false;       // run as an ordinary user, in a folder of its own
 };
 
 // A stand-in for kpsewhich in bin/ that runs until a signal ends it; it
@@ -660,6 +783,34 @@ void refused_rules(const TempFolder& d)
     write_file(d.path("rules.ist"), "icu_rules \"&a <<< <<<\"\n");
 }
 
+std::string index_too_big_for_a_tiny_disk()
+{
+    std::string index;  // distinct entries, as repeats are merged
+    for (int i = 0; i < 1000; ++i) {
+        index += "\\indexentry{слово " + std::to_string(i) + "}{1}\n";
+    }
+    return index;
+}
+
+void write_protect(const std::string& path)
+{
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+}
+
+// The folder and all in it made the user nobody's, when the tests run as
+// root, with a copy of the program: the build folder may be closed to others.
+void hand_to_nobody(const TempFolder& d)
+{
+    copy_binary_to(TAVLON_MAKEINDEX_BINARY, d.path("tavlon-makeindex"));
+    ASSERT_EQ(::chmod(d.root().c_str(), 0755), 0);
+    if (running_as_root()) {
+        ASSERT_EQ(::chown(d.root().c_str(), NOBODY, NOBODY), 0);
+        for (const std::string& name : listing(d.root())) {
+            ASSERT_EQ(::lchown(d.path(name).c_str(), NOBODY, NOBODY), 0);
+        }
+    }
+}
+
 const Failure FAILURES[] = {
     {"missing index", {"nosuch"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
     {"missing index with an extension", {"nosuch.idx"}, "tavlon-makeindex: nosuch.idx: No such file or directory\n"},
@@ -671,6 +822,12 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: ./doc.idx: is an input index; refusing to write over it\n"},
     {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
      "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
+    // Refused as makeindex refuses them, though the folder would let them be
+    // replaced; known before either file is written.
+    {"a write-protected index", {"doc"}, "tavlon-makeindex: doc.ind: Permission denied\n", UTF8_INDEX,
+     [](const TempFolder& d) { write_protect(d.path("doc.ind")); }, "", false, {}, "", true, false, true},
+    {"a write-protected log", {"doc"}, "tavlon-makeindex: doc.ilg: Permission denied\n", UTF8_INDEX,
+     [](const TempFolder& d) { write_protect(d.path("doc.ilg")); }, "", false, {}, "", true, false, true},
     // The line at fault is named, also under -q, and the new log put in place.
     // Bytes that are not UTF-8 never reach the engine, to come back as U+FFFD.
     {"bytes that are not UTF-8 and no LaTeX log", {"-q", "doc"},
@@ -733,6 +890,13 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
     {"the default log named as the index", {"-o", "doc.ilg", "doc"},
      "tavlon-makeindex: doc.ilg: named both as the index and as its log; refusing to write both to one file\n"},
+    {"an index and a log that are hard links of one file", {"-o", "one.ind", "-t", "one.ilg", "doc"},
+     "tavlon-makeindex: one.ilg: named both as the index and as its log; refusing to write both to one file\n",
+     UTF8_INDEX,
+     [](const TempFolder& d) {
+         write_file(d.path("one.ind"), OLD_IND);
+         ASSERT_EQ(::link(d.path("one.ind").c_str(), d.path("one.ilg").c_str()), 0);
+     }},
     // Known before either file is replaced.
     {"a log that is a folder", {"-t", "logdir", "doc"}, "tavlon-makeindex: logdir: Is a directory\n", UTF8_INDEX,
      [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("logdir").c_str(), 0755), 0); }},
@@ -751,14 +915,7 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n", UTF8_INDEX, log_as_pipe, "",
      false, while_log_is_read(SIGINT)},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
-     [] {
-         std::string index;  // distinct entries, as repeats are merged
-         for (int i = 0; i < 1000; ++i) {
-             index += "\\indexentry{слово " + std::to_string(i) + "}{1}\n";
-         }
-         return index;
-     }(),
-     nullptr, "", true},
+     index_too_big_for_a_tiny_disk(), nullptr, "", true},
     {"-p any without the document's log", {"-p", "any", "doc"},
      "tavlon-makeindex: doc.log: No such file or directory\n"},
     {"-p even with the index on standard input alone", {"-p", "even", "-i", "-o", "doc.ind"},
@@ -846,6 +1003,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     if (failure.setup) {
         failure.setup(dir);
     }
+    if (failure.as_nobody) {
+        hand_to_nobody(dir);
+    }
     if (failure.on_tiny_disk) {
         const RunResult setup = run_command(on_tiny_disk(dir, {"true"}));
         if (setup.status != 0) {
@@ -866,11 +1026,15 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     } else if (!failure.path_prefix.empty()) {
         path = dir.path(failure.path_prefix) + ":" + path;
     }
-    Names command = makeindex_command_by_path(failure.arguments);
+    Names command = failure.as_nobody ? tavlon_command_at(dir.path("tavlon-makeindex"), failure.arguments)
+                                      : makeindex_command_by_path(failure.arguments);
     command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop, failure.index_on_stdin),
                                      dir.root(), path});
     if (failure.on_tiny_disk) {
         command = on_tiny_disk(dir, command);
+    }
+    if (failure.as_nobody) {
+        command = as_nobody(command);
     }
     const RunResult run = run_command(command);
     EXPECT_EQ(run.status, failure.stop.signal == 0 ? 1 : 128 + failure.stop.signal);
@@ -941,21 +1105,105 @@ TEST(Makeindex, AnswersHelpAndVersion)
     EXPECT_EQ(full.err, "tavlon-makeindex: stdout: No space left on device\n");
 }
 
-TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
+// A folder the user may not make files in, a shared build folder of root's,
+// with the program copied to it: the build folder may be closed to others.
+class LockedFolder {
+public:
+    LockedFolder()
+    {
+        EXPECT_EQ(::chmod(dir_.root().c_str(), 0755), 0);
+        copy_binary_to(TAVLON_MAKEINDEX_BINARY, dir_.path("tavlon-makeindex"));
+        EXPECT_EQ(::mkdir(locked().c_str(), 0755), 0);
+        write_file(path("doc.idx"), UTF8_INDEX);
+        EXPECT_EQ(::chmod(path("doc.idx").c_str(), 0644), 0);
+    }
+    ~LockedFolder() { (void)::chmod(locked().c_str(), 0755); }
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    [[nodiscard]] std::string locked() const { return dir_.path("locked"); }
+    [[nodiscard]] std::string path(const std::string& name) const { return locked() + "/" + name; }
+
+    // A file there the user may write.
+    void add_writable(const std::string& name, const std::string& text) const
+    {
+        write_file(path(name), text);
+        EXPECT_EQ(::chmod(path(name).c_str(), 0666), 0);
+    }
+
+    [[nodiscard]] RunResult run(const Names& arguments) const
+    {
+        EXPECT_EQ(::chmod(locked().c_str(), 0555), 0);
+        return run_command(as_nobody(tavlon_command_at(dir_.path("tavlon-makeindex"), arguments)));
+    }
+
+private:
+    TempFolder dir_;
+};
+
+// As makeindex: the files there are written over where they stand, which
+// the user is told, since that is not done in one step.
+TEST(Makeindex, WritesOverFilesInAFolderItMayNotWriteIn)
+{
+    const LockedFolder folder;
+    folder.add_writable("doc.ind", OLD_IND);
+    folder.add_writable("doc.ilg", std::string(20000, 'x'));  // longer than the new log
+    const RunResult run = folder.run({folder.path("doc")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"doc.ind", "doc.ilg"}) {
+        const std::string note = "tavlon-makeindex: " + folder.path(name) + ": written in place: its folder is not writable\n";
+        EXPECT_NE(run.err.find(note), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(entries_of(read_file(folder.path("doc.ind"))), UTF8_ORDER);
+    const std::string log = read_file(folder.path("doc.ilg"));
+    EXPECT_NE(log.find("6 entries accepted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("xxxx"), std::string::npos);
+    EXPECT_EQ(listing(folder.locked()), (Names{"doc.idx", "doc.ilg", "doc.ind"}));
+}
+
+// A file written over where it stands keeps its old text whole when the new
+// one has no room.
+TEST(Makeindex, KeepsAFileWrittenOverWholeOnAFullDisk)
 {
     TempFolder dir;
-    ASSERT_EQ(::chmod(dir.root().c_str(), 0755), 0);
-    write_file(dir.path("doc.idx"), UTF8_INDEX);
-    ASSERT_EQ(::chmod(dir.path("doc.idx").c_str(), 0644), 0);
-    ASSERT_EQ(::mkdir(dir.path("locked").c_str(), 0555), 0);
-    // The build folder may be closed to other users: run a copy from here.
-    const std::string program = dir.path("tavlon-makeindex");
-    copy_binary_to(TAVLON_MAKEINDEX_BINARY, program);
-    const RunResult run = run_command(as_nobody(
-        tavlon_command_at(program, {"-q", "-o", dir.path("locked/doc.ind"), dir.path("doc.idx")})));
+    write_file(dir.path("doc.idx"), index_too_big_for_a_tiny_disk());
+    // The disk is the command's alone: what is on it is shown before it goes.
+    Names command = makeindex_command_by_path({"-q", "-o", "tiny/doc.ind", "-t", "doc.ilg", "doc"});
+    command.insert(command.begin(), {"sh", "-c",
+                                     "cd \"$0\" && printf %s \"$1\" >tiny/doc.ind && ln tiny/doc.ind tiny/linked.ind "
+                                     "&& shift || exit 99\n\"$@\"; status=$?; cat tiny/doc.ind; ls -A tiny; exit $status",
+                                     dir.root(), OLD_IND});
+    const RunResult run = run_command(on_tiny_disk(dir, command));
+    if (run.status == 99 || run.err.find("mount") != std::string::npos) {
+        if (in_ci()) {
+            FAIL() << "CI must permit mounting a tmpfs: " << run.err;
+        }
+        GTEST_SKIP() << "SKIPPED: not permitted here: " << run.err;
+    }
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tavlon-makeindex: " + dir.path("locked/doc.ind") + ": Permission denied\n");
-    EXPECT_EQ(listing(dir.path("locked")), Names{});
+    EXPECT_EQ(run.err, "tavlon-makeindex: tiny/doc.ind: No space left on device\n");
+    EXPECT_EQ(run.out, OLD_IND + "doc.ind\nlinked.ind\n");
+}
+
+// Where a file is not there to write over, the folder is the cause, and
+// nothing is written.
+TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
+{
+    for (const char* there : {"", "doc.ind"}) {
+        SCOPED_TRACE(there);
+        const LockedFolder folder;
+        if (*there != '\0') {
+            folder.add_writable(there, OLD_IND);
+        }
+        const Names before = listing(folder.locked());
+        const RunResult run = folder.run({"-q", folder.path("doc")});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "tavlon-makeindex: " + folder.locked() + ": Permission denied\n");
+        EXPECT_EQ(listing(folder.locked()), before);
+        if (*there != '\0') {
+            EXPECT_EQ(read_file(folder.path(there)), OLD_IND);
+        }
+    }
 }
 
 // kpsewhich's answer makes no file, so a folder the user may only read serves.

@@ -41,7 +41,7 @@ for message in "is an input index; refusing to write over it" \
     "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
     "as splitidx writes them " "without its split option; sort them with: splitindex -m tavlon-makeindex " \
     "unknown option (usage: " "cannot be combined with -a: each chooses the order" "a value must follow" "its value is empty" \
-    "a LaTeX source, not an index: LaTeX writes its index to "; do
+    "a LaTeX source, not an index: LaTeX writes its index to " ": written in place: its folder is not writable"; do
     grep -qF -- "$message" "$src"/makeindex_*.cpp || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
 done
