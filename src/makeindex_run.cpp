@@ -113,6 +113,8 @@ long start_after(long last, const std::string& kind)
 // What a document that records no language of ours is sorted as.
 constexpr char FALLBACK_LANGUAGE[] = "russian";
 
+constexpr char IN_PLACE_WHY[] = "its folder is not writable";
+
 // One run, step by step. Files not yet in place go with the job however it
 // ends.
 class IndexJob {
@@ -135,7 +137,7 @@ private:
     IndexRun report_rejected();
     IndexRun put_in_place();
     [[nodiscard]] std::string kept() const;
-    [[nodiscard]] std::string written() const;
+    [[nodiscard]] std::string written(bool in_place = false) const;
     [[nodiscard]] Delivery output_delivery() const;
     [[nodiscard]] Delivery log_delivery(const std::string& closing) const;
 
@@ -158,6 +160,7 @@ private:
     std::vector<SourceText> indexes_;  // likewise
     DocumentForm form_;
     std::string start_page_;
+    std::string closing_;   // the transcript's last lines, once the .ind is staged
     std::string log_text_;  // the document's LaTeX log, once read
     int log_error_ = -1;    // -1: not read yet; else 0 or the errno of the read
     engine::EngineRun sorted_;
@@ -195,15 +198,16 @@ IndexRun IndexJob::run()
     if (!request_.quiet) {
         run.notes = notes_;
         // A failure's own line ends what the user reads.
-        run.transcript = sorted_.ilg + (run.failed ? std::string() : written());
+        run.transcript = sorted_.ilg + (run.failed ? std::string() : closing_);
     }
     return run;
 }
 
 // The transcript's last lines, as makeindex's, once both files are in place.
-std::string IndexJob::written() const
+std::string IndexJob::written(bool in_place) const
 {
-    return "Output written in " + output_ + ".\nTranscript written in " + log_ + ".\n";
+    return "Output written in " + output_ + (in_place ? std::string(" (in place, not in one step: ") + IN_PLACE_WHY + ")" : "") +
+           ".\nTranscript written in " + log_ + ".\n";
 }
 
 std::string IndexJob::kept() const
@@ -490,10 +494,15 @@ Delivery IndexJob::log_delivery(const std::string& closing) const
 IndexRun IndexJob::put_in_place()
 {
     std::vector<Delivery> deliveries = {output_delivery()};
-    if (!log_to_standard_error_) {
-        deliveries.push_back(log_delivery(written()));
+    // The log says how the .ind went, so that is settled first.
+    DeliveryFailure failure = stage(deliveries.front(), litter_);
+    closing_ = written(deliveries.front().folder_closed);
+    if (!log_to_standard_error_ && failure.error == 0) {
+        deliveries.push_back(log_delivery(closing_));
     }
-    const DeliveryFailure failure = deliver(deliveries, litter_);
+    if (failure.error == 0) {
+        failure = deliver(deliveries, litter_);
+    }
     if (failure.stopped) {
         return run_failure({}, "stopped");  // the caller tells the user by which request
     }
@@ -502,7 +511,7 @@ IndexRun IndexJob::put_in_place()
     }
     for (const Delivery& delivery : deliveries) {
         if (delivery.folder_closed) {
-            notes_.push_back(delivery.shown + ": written in place: its folder is not writable");
+            notes_.push_back(delivery.shown + ": written in place: " + IN_PLACE_WHY);
         }
     }
     return {};

@@ -111,13 +111,20 @@ void remove_abandoned_beside(const std::vector<Delivery>& deliveries)
 
 }  // namespace
 
+DeliveryFailure stage(Delivery& delivery, Litter& litter)
+{
+    if (delivery.staged) {
+        return {};
+    }
+    delivery.staged = true;
+    return delivery.target.in_place ? DeliveryFailure{} : write_beside(delivery, litter);
+}
+
 DeliveryFailure deliver(std::vector<Delivery>& deliveries, Litter& litter)
 {
     for (Delivery& delivery : deliveries) {
-        if (!delivery.target.in_place) {
-            if (DeliveryFailure failure = write_beside(delivery, litter); failure.error != 0) {
-                return failure;
-            }
+        if (DeliveryFailure failure = stage(delivery, litter); failure.error != 0) {
+            return failure;
         }
     }
     if (stop_requested() != 0) {

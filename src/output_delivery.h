@@ -33,9 +33,10 @@ struct Delivery {
     bool standard_output;  // written to this process's standard output, where it stands
     std::string text;
     std::string made = {};  // the finished file beside its target, to rename
-    // Set by deliver: written over where it stands, so not in one step,
+    // Set by stage: written over where it stands, so not in one step,
     // because no file could be made in its folder to rename.
     bool folder_closed = false;
+    bool staged = false;
 };
 
 struct DeliveryFailure {
@@ -44,7 +45,12 @@ struct DeliveryFailure {
     bool stopped;       // a request to stop came before anything was put in place
 };
 
-// Every file is written before any is put in place, so that a failure
+// The first half of delivering one file: it is written beside its target,
+// or found to go where it stands. A caller may stage one file first to
+// learn how it will go (folder_closed) before it finishes another's text.
+[[nodiscard]] DeliveryFailure stage(Delivery& delivery, Litter& litter);
+
+// Every file is staged before any is put in place, so that a failure
 // leaves each old one as it was; devices and pipes, which cannot be taken
 // back, are written just before the renames.
 [[nodiscard]] DeliveryFailure deliver(std::vector<Delivery>& deliveries, Litter& litter);

@@ -1157,6 +1157,10 @@ TEST(Makeindex, WritesOverFilesInAFolderItMayNotWriteIn)
     EXPECT_EQ(entries_of(read_file(folder.path("doc.ind"))), UTF8_ORDER);
     const std::string log = read_file(folder.path("doc.ilg"));
     EXPECT_NE(log.find("6 entries accepted"), std::string::npos) << log;
+    EXPECT_NE(log.find("Output written in " + folder.path("doc.ind") +
+                       " (in place, not in one step: its folder is not writable).\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("xxxx"), std::string::npos);
     EXPECT_EQ(listing(folder.locked()), (Names{"doc.idx", "doc.ilg", "doc.ind"}));
 }
