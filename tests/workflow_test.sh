@@ -23,12 +23,13 @@
 #   ukrainian              a Ukrainian document, latexmk -ENGINE with the latexmkrc
 #   abbreviations          a list of abbreviations by nomencl and one by glossaries
 #                          with automake, examples/build-with-index.sh
+#   abbreviations-latexmk  the same, examples/latexmkrc
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 DEBIAN_PACKAGE_OF+=([xelatex]=texlive-xetex [lualatex]=texlive-luatex [splitindex]=texlive-latex-extra
     [repstopdf]=texlive-font-utils [gs]=ghostscript [fc-list]=fontconfig
-    [pdftotext]=poppler-utils)
+    [pdftotext]=poppler-utils [makeglossaries]=texlive-latex-extra)
 examples=$SOURCE_DIR/examples
 name=книга
 
@@ -41,7 +42,7 @@ persons_order=(Ахматова бабушкин Бунин Ёлкин Smith)
 [[ $workflow == ukrainian ]] && main_order=(арбуз білка Бобр гора ґанок ізюм їжак Zebra)
 persons_title='Указатель имён'
 # Abbreviations: вуз before ВЦИОМ, ёмк. before ЕС, Cyrillic before Latin.
-if [[ $workflow == abbreviations ]]; then
+if [[ $workflow == abbreviations* ]]; then
     main_order=(АЭС вуз ВЦИОМ ёмк. ЕС HTML)
     persons_order=("${main_order[@]}")
     persons_title='Список сокращений'
@@ -106,7 +107,7 @@ eps-latexmk | ukrainian)
     recipes=(latexmkrc) command=(latexmk "$name") main_ind=$name.ind
     [[ $workflow == ukrainian ]] && command=(latexmk "-$engine" "$name")
     ;;
-abbreviations)
+abbreviations*)
     # nomencl's list is the main one; the glossary's entries are defined in
     # the preamble, labelled by their place in the order.
     definitions=$(for i in "${!persons_order[@]}"; do
@@ -120,6 +121,7 @@ $definitions
     main_entry='\nomenclature{%s}{расшифровка}' persons_entry=
     printed="\\printnomenclature \\glsaddall \\printglossary[title=$persons_title]"
     recipes=(build-with-index.sh) command=(env "LATEX=$engine" sh build-with-index.sh "$name")
+    [[ $workflow == abbreviations-latexmk ]] && recipes=(latexmkrc) command=(latexmk "$name")
     main_ind=$name.nls persons_ind=$name.gls
     ;;
 *) fail "no workflow $workflow" ;;
@@ -156,13 +158,13 @@ fi
 require_programs kpsewhich "${command[0]}"
 [[ $workflow == splitidx-splitindex ]] && require_programs splitindex
 [[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
-[[ $workflow == abbreviations ]] && require_programs makeglossaries
+[[ $workflow == abbreviations* ]] && require_programs makeglossaries
 needed=()
 case $workflow in
 imakeidx-*) needed+=(imakeidx.sty) ;;
 splitidx-*) needed+=(splitidx.sty) ;;
 index-package) needed+=(index.sty) ;;
-abbreviations) needed+=(glossaries.sty tracklang.sty nomencl.sty) ;;
+abbreviations*) needed+=(glossaries.sty tracklang.sty nomencl.sty) ;;
 esac
 case $setup in
 polyglossia | russian) needed+=(fontspec.sty polyglossia.sty) ;;
@@ -237,8 +239,8 @@ cp "$WORK/run.log" "$WORK/recipe.log"
 # Each sorted file in the hand-checked order, in the document's own form.
 in_utf8() {
     case $engine:$workflow in
-    pdflatex:index-package | pdflatex:abbreviations) iconv -f "$setup" -t UTF-8 "$1" ;;
-    *:abbreviations) cat "$1" ;;
+    pdflatex:index-package | pdflatex:abbreviations*) iconv -f "$setup" -t UTF-8 "$1" ;;
+    *:abbreviations*) cat "$1" ;;
     *) "$build/to_utf8" <"$1" ;;
     esac
 }
@@ -267,7 +269,7 @@ check_sorted() {
             LC_ALL=C grep -qF "{$text}" "$name.idx" "$name.pdx" || fail "$ind holds bytes the index did not: $text"
         done < <(LC_ALL=C sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p' "$ind")
         ;;
-    *:*:abbreviations)
+    *:*:abbreviations*)
         # glossaries and nomencl write the document's own bytes, which come back so.
         LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind"
         [[ $setup == cp1251 ]] && iconv -f UTF-8 -t UTF-8 "$ind" >/dev/null 2>&1 && fail "$ind is UTF-8, not $setup"
@@ -323,7 +325,7 @@ imakeidx-shell-escape)
     grep -q "Remember to run (pdf)latex again after calling" "$log" || fail "imakeidx did not leave the indexes to us"
     grep -qx ' \\write18 enabled.' "$log" || fail "LaTeX ran without full shell escape"
     ;;
-abbreviations)
+abbreviations*)
     refused 1  # glossaries' automake
     ;;
 splitidx-splitindex)
