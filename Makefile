@@ -26,9 +26,11 @@ test:
 	@$(MAKE) --no-print-directory all
 	tests/run_ctest.sh $(BUILD) --output-on-failure --parallel 2
 
+# The demo builds only the programs it runs, not the tests.
 demo:
 	@tools/setup.sh demo
-	@$(MAKE) --no-print-directory all
+	@[ -f $(BUILD)/CMakeCache.txt ] || $(MAKE) --no-print-directory $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --parallel $(JOBS) --target tavlon tavlon-makeindex to_utf8
 	@tools/demo.sh $(BUILD)
 
 # Throughput in memory, whole-process timings against copying the file, then
@@ -103,8 +105,9 @@ fuzz:
 	        $$own -artifact_prefix=build-fuzz/ build-fuzz/$$target-corpus $$saved; \
 	done
 
-# The suite built as 32-bit x86, run by the kernel itself, and as big-endian
-# s390x, run under qemu-user;
+# The suite built as 32-bit x86, run by the kernel itself (built only, where
+# the kernel has no 32-bit support), and as big-endian s390x, run under
+# qemu-user;
 # GoogleTest is built from the sources that libgtest-dev ships, and ICU is
 # Debian's package for that architecture, unpacked into the build folder.
 .PHONY: test-i386 test-s390x
@@ -118,7 +121,9 @@ test-i386 test-s390x: test-%:
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=packaging/$(CROSS).cmake \
 	    -DCROSS_ICU_ROOT=$(CURDIR)/build-$*/icu -DTAVLON_GTEST_SOURCE=/usr/src/googletest $(CMAKE_FLAGS)
 	cmake --build build-$* --parallel $(JOBS)
-	tests/run_ctest.sh build-$* --output-on-failure --parallel 2
+	@if [ $* = i386 ] && ! tools/runs_here.sh build-$*/tavlon; then \
+	    echo "make $@: this kernel cannot run 32-bit programs (Exec format error): the 32-bit tests were built but not run"; \
+	else tests/run_ctest.sh build-$* --output-on-failure --parallel 2; fi
 
 clean-variants: clean-cross
 clean-cross:

@@ -6,7 +6,11 @@
 #     sh build-with-index-package.sh DOCUMENT
 set -e
 doc=${1%.tex}
-pdflatex -interaction=nonstopmode "$doc"
+# LaTeX may run each command of TeX's restricted shell escape but makeindex,
+# as in build-with-index.sh.
+allowed=$(kpsewhich -var-value shell_escape_commands | tr , '\n' | grep -vx makeindex | paste -sd , -)
+latex() { pdflatex -interaction=nonstopmode -cnf-line="shell_escape_commands=$allowed" "$doc"; }
+latex
 tavlon-makeindex "$doc"
 tavlon-makeindex -o "$doc.pnd" -t "$doc.plg" "$doc.pdx"
-pdflatex -interaction=nonstopmode "$doc"
+latex

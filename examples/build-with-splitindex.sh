@@ -8,6 +8,10 @@
 # splitindex gives the file names to the shell unquoted: no blanks in DOCUMENT.
 set -e
 doc=${1%.tex}
-pdflatex -interaction=nonstopmode "$doc"
+# LaTeX may run each command of TeX's restricted shell escape but makeindex,
+# as in build-with-index.sh.
+allowed=$(kpsewhich -var-value shell_escape_commands | tr , '\n' | grep -vx makeindex | paste -sd , -)
+latex() { pdflatex -interaction=nonstopmode -cnf-line="shell_escape_commands=$allowed" "$doc"; }
+latex
 splitindex -m tavlon-makeindex "$doc"
-pdflatex -interaction=nonstopmode "$doc"
+latex

@@ -2,6 +2,8 @@
 # tools/setup.sh, run by a user who is not root on a Debian machine that has
 # none of the packages, fails and prints one apt-get line naming what each
 # purpose's make target needs, each package once; ci's line names them all.
+# Run as root, it waits for another apt. And tools/runs_here.sh tells a
+# kernel that cannot run a kind of binary.
 #     setup_test.sh SOURCE_DIR
 set -euo pipefail
 SOURCE_DIR=$1
@@ -11,7 +13,7 @@ SOURCE_DIR=$1
 cases=(
     "build cmake g++ make libicu-dev"
     "demo cmake texlive-binaries"
-    "test libgtest-dev texlive-lang-cyrillic latexmk groff python3"
+    "test libgtest-dev texlive-lang-cyrillic texlive-plain-generic latexmk groff python3"
     "deb debhelper dpkg-dev build-essential git cmake libicu-dev"
     "deb-check lintian debhelper dpkg-dev"
     "windows g++-mingw-w64-x86-64-posix cmake make"
@@ -63,4 +65,46 @@ for purpose in "${!named[@]}"; do
         [[ ${named[ci]} == *" $package "* ]] || fail "setup.sh ci lacks $package, which $purpose needs"
     done
 done
+
+# make test-i386 asks tools/runs_here.sh whether the kernel runs the 32-bit
+# programs. A program that fails still ran; an ELF binary for a machine no
+# kernel runs gets "Exec format error", as any i386 program does from a
+# kernel without 32-bit support.
+{ printf '\177ELF\1\1\1'; head -c 9 /dev/zero; printf '\2\0\377\377'; head -c 44 /dev/zero; } >"$WORK/foreign"
+printf '#!/bin/sh\nexit 126\n' >"$WORK/failing"
+chmod 755 "$WORK/foreign" "$WORK/failing"
+for case in "$(command -v true):runs" "$WORK/failing:runs" "$WORK/foreign:does not run"; do
+    program=${case%%:*} expected=${case#*:}
+    if bash "$SOURCE_DIR/tools/runs_here.sh" "$program"; then said=runs; else said="does not run"; fi
+    [[ $said == "$expected" ]] || fail "tools/runs_here.sh says $program $said"
+done
+
+# As root, setup.sh waits for another apt's lock, and says so once; apt
+# itself waits too, should another apt come in between. Stand-ins: id says
+# root, apt-get records how it is run.
+printf '#!/bin/sh\necho 0\n' >"$WORK/bin/id"
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$WORK/apt-get.runs" >"$WORK/bin/apt-get"
+chmod 755 "$WORK/bin/id" "$WORK/bin/apt-get"
+touch "$WORK/lock"
+as_root() {
+    env PATH="$WORK/bin:$PATH" SETUP_APT_LOCKS="$WORK/lock" sh "$WORK/setup.sh" build >"$WORK/out" 2>&1
+}
+as_root || fail "setup.sh build as root failed: $(<"$WORK/out")"
+grep -q waiting "$WORK/out" && fail "setup.sh waited with no lock held: $(<"$WORK/out")"
+exec 9>"$WORK/lock"
+flock 9
+as_root 9>&- &
+setup=$!
+for _ in $(seq 100); do
+    grep -q waiting "$WORK/out" && break
+    sleep 0.1
+done
+[[ $(<"$WORK/out") == "setup: waiting for another apt to finish"* ]] || fail "setup.sh did not say it waits: $(<"$WORK/out")"
+[[ $(wc -l <"$WORK/apt-get.runs") == 2 ]] || fail "setup.sh ran apt-get while the lock was held"
+exec 9>&-
+wait $setup || fail "setup.sh build failed after the lock was released: $(<"$WORK/out")"
+[[ $(grep -c waiting "$WORK/out") == 1 ]] || fail "setup.sh said more than once that it waits"
+[[ $(wc -l <"$WORK/apt-get.runs") == 4 ]] || fail "setup.sh did not run apt-get once the lock was released"
+tail -n 2 "$WORK/apt-get.runs" | grep -vq -- '^-o DPkg::Lock::Timeout=600 ' &&
+    fail "apt-get runs without a lock timeout: $(<"$WORK/apt-get.runs")"
 echo "PASSED"

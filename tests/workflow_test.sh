@@ -6,26 +6,30 @@
 # hold them in that order.
 #     workflow_test.sh SOURCE_DIR BUILD_DIR WORKFLOW ENGINE SETUP
 # ENGINE is pdflatex, xelatex or lualatex; SETUP is the input encoding for
-# pdflatex, the language package (polyglossia, babel) for the others.
+# pdflatex, the language package (polyglossia, babel) for the others, or
+# russian: polyglossia with Russian as the main language.
 # WORKFLOW, and the recipe it runs:
 #   imakeidx-latexmk       two imakeidx indexes, examples/latexmkrc as shipped
-#   imakeidx-plain         two imakeidx indexes, examples/build-with-indexes.sh
+#   imakeidx-plain         two imakeidx indexes, examples/build-with-index.sh
 #   imakeidx-make          two imakeidx indexes, examples/Makefile with INDEXES
 #   imakeidx-shell-escape  [noautomatic]{imakeidx}, and the latexmkrc with
 #                          full -shell-escape added as the README says
 #   eps-latexmk            makeidx and an .eps figure, which repstopdf
 #                          converts under the latexmkrc's restricted shell escape
-#   splitidx-split         splitidx's split option, examples/build-with-indexes.sh
+#   splitidx-split         splitidx's split option, examples/build-with-index.sh
 #   splitidx-splitindex    splitidx without it, examples/build-with-splitindex.sh
 #   index-package          the index package, examples/build-with-index-package.sh
 #   hyperref               makeidx, then hyperref, a page range, examples/build-with-index.sh
 #   ukrainian              a Ukrainian document, latexmk -ENGINE with the latexmkrc
+#   abbreviations          a list of abbreviations by nomencl and one by glossaries
+#                          with automake, examples/build-with-index.sh
+#   abbreviations-latexmk  the same, examples/latexmkrc
 set -euo pipefail
 SOURCE_DIR=$1 build=$2 workflow=$3 engine=$4 setup=$5
 . "$SOURCE_DIR/tests/shell_helpers.sh"
 DEBIAN_PACKAGE_OF+=([xelatex]=texlive-xetex [lualatex]=texlive-luatex [splitindex]=texlive-latex-extra
     [repstopdf]=texlive-font-utils [gs]=ghostscript [fc-list]=fontconfig
-    [pdftotext]=poppler-utils)
+    [pdftotext]=poppler-utils [makeglossaries]=texlive-latex-extra)
 examples=$SOURCE_DIR/examples
 name=книга
 
@@ -37,11 +41,18 @@ persons_order=(Ахматова бабушкин Бунин Ёлкин Smith)
 [[ $workflow == hyperref ]] && main_order=(арбуз белка Бобр ёлка ель Лес Zebra)
 [[ $workflow == ukrainian ]] && main_order=(арбуз білка Бобр гора ґанок ізюм їжак Zebra)
 persons_title='Указатель имён'
+# Abbreviations: вуз before ВЦИОМ, ёмк. before ЕС, Cyrillic before Latin.
+if [[ $workflow == abbreviations* ]]; then
+    main_order=(АЭС вуз ВЦИОМ ёмк. ЕС HTML)
+    persons_order=("${main_order[@]}")
+    persons_title='Список сокращений'
+fi
 
 # Per workflow: the recipe files, the command, the packages and commands of
-# the document, and the sorted files (main index, then persons').
+# the document, and the sorted files (main index, then persons'). An entry is
+# its command with %s for the word.
 recipes=() persons_ind= printed='\printindex'
-main_entry='\index' persons_entry='\index[persons]'
+main_entry='\index{%s}' persons_entry='\index[persons]{%s}'
 case $workflow in
 imakeidx-*)
     package='\usepackage{imakeidx}'
@@ -52,7 +63,7 @@ imakeidx-*)
     printed='\printindex \printindex[persons]'
     main_ind=$name.ind persons_ind=persons.ind
     case $workflow in
-    imakeidx-plain) recipes=(build-with-indexes.sh) command=(sh build-with-indexes.sh "$name" persons) ;;
+    imakeidx-plain) recipes=(build-with-index.sh) command=(sh build-with-index.sh "$name") ;;
     imakeidx-latexmk | imakeidx-shell-escape) recipes=(latexmkrc) command=(latexmk "$name") ;;
     imakeidx-make) recipes=(Makefile) command=(make "$name.pdf" "INDEXES=$name persons") ;;
     *) fail "no workflow $workflow" ;;
@@ -65,11 +76,11 @@ splitidx-*)
 \\makeindex
 \\newindex[Предметный указатель]{idx}
 \\newindex[$persons_title]{persons}"
-    main_entry='\sindex' persons_entry='\sindex[persons]'
+    main_entry='\sindex{%s}' persons_entry='\sindex[persons]{%s}'
     printed='\printindex[idx] \printindex[persons]'
     persons_ind=$name-persons.ind
     if [[ $workflow == splitidx-split ]]; then
-        recipes=(build-with-indexes.sh) command=(sh build-with-indexes.sh "$name" "$name-persons") main_ind=$name.ind
+        recipes=(build-with-index.sh) command=(sh build-with-index.sh "$name") main_ind=$name.ind
     else
         recipes=(build-with-splitindex.sh) command=(sh build-with-splitindex.sh "$name") main_ind=$name-idx.ind
     fi
@@ -96,6 +107,23 @@ eps-latexmk | ukrainian)
     recipes=(latexmkrc) command=(latexmk "$name") main_ind=$name.ind
     [[ $workflow == ukrainian ]] && command=(latexmk "-$engine" "$name")
     ;;
+abbreviations*)
+    # nomencl's list is the main one; the glossary's entries are defined in
+    # the preamble, labelled by their place in the order.
+    definitions=$(for i in "${!persons_order[@]}"; do
+        printf '\\newacronym{e%d}{%s}{расшифровка}\n' "$i" "${persons_order[i]}"
+    done | tac)
+    packages="\\usepackage[automake]{glossaries}
+\\makeglossaries
+$definitions
+\\usepackage{nomencl}
+\\makenomenclature"
+    main_entry='\nomenclature{%s}{расшифровка}' persons_entry=
+    printed="\\printnomenclature \\glsaddall \\printglossary[title=$persons_title]"
+    recipes=(build-with-index.sh) command=(env "LATEX=$engine" sh build-with-index.sh "$name")
+    [[ $workflow == abbreviations-latexmk ]] && recipes=(latexmkrc) command=(latexmk "$name")
+    main_ind=$name.nls persons_ind=$name.gls
+    ;;
 *) fail "no workflow $workflow" ;;
 esac
 
@@ -108,6 +136,11 @@ pdflatex:*) language_setup="\\usepackage[T2A]{fontenc}
 \setmainfont{DejaVu Serif}
 \usepackage{polyglossia}
 \setmainlanguage{ukrainian}
+\setotherlanguage{english}' ;;
+*:russian) language_setup='\usepackage{fontspec}
+\setmainfont{DejaVu Serif}
+\usepackage{polyglossia}
+\setmainlanguage{russian}
 \setotherlanguage{english}' ;;
 *:babel) language_setup='\usepackage{fontspec}
 \setmainfont{DejaVu Serif}
@@ -125,19 +158,22 @@ fi
 require_programs kpsewhich "${command[0]}"
 [[ $workflow == splitidx-splitindex ]] && require_programs splitindex
 [[ $workflow == eps-latexmk ]] && require_programs repstopdf gs
+[[ $workflow == abbreviations* ]] && require_programs makeglossaries
 needed=()
 case $workflow in
 imakeidx-*) needed+=(imakeidx.sty) ;;
 splitidx-*) needed+=(splitidx.sty) ;;
 index-package) needed+=(index.sty) ;;
+abbreviations*) needed+=(glossaries.sty tracklang.sty nomencl.sty) ;;
 esac
 case $setup in
-polyglossia) needed+=(fontspec.sty polyglossia.sty) ;;
+polyglossia | russian) needed+=(fontspec.sty polyglossia.sty) ;;
 babel) needed+=(fontspec.sty ukraineb.ldf) ;;
 esac
 declare -A package_of=([imakeidx.sty]=texlive-latex-extra [splitidx.sty]=texlive-latex-extra
     [index.sty]=texlive-latex-recommended [fontspec.sty]=texlive-latex-recommended
-    [polyglossia.sty]=texlive-latex-recommended [ukraineb.ldf]=texlive-lang-cyrillic)
+    [polyglossia.sty]=texlive-latex-recommended [ukraineb.ldf]=texlive-lang-cyrillic
+    [glossaries.sty]=texlive-latex-extra [tracklang.sty]=texlive-plain-generic [nomencl.sty]=texlive-latex-extra)
 for file in "${needed[@]}"; do
     kpsewhich "$file" >/dev/null || lacking "LaTeX's $file (package ${package_of[$file]})"
 done
@@ -171,12 +207,12 @@ fi
 %%EOF
 END
 
-# The document. The entries, each with the command $1, in the reverse of
-# their order; hyperref's have a range and pages 2 and 3.
+# The document. The entries, each the command $1 with the word for its %s,
+# in the reverse of their order; hyperref's have a range and pages 2 and 3.
 entries() {
     local command=$1 word
     shift
-    for word in "$@"; do printf '%s{%s}\n' "$command" "$word"; done | tac
+    for word in "$@"; do printf '%s\n' "${command//'%s'/"$word"}"; done | tac
 }
 {
     printf '%s\n' '\documentclass{article}' "$language_setup" "$packages" '\begin{document}' 'Текст.'
@@ -187,11 +223,11 @@ entries() {
     else
         entries "$main_entry" "${main_order[@]}"
     fi
-    [[ -n $persons_ind ]] && entries "$persons_entry" "${persons_order[@]}"
+    [[ -n $persons_ind && -n $persons_entry ]] && entries "$persons_entry" "${persons_order[@]}"
     printf '%s\n' "$printed" '\end{document}'
 } >"$name.utf8.tex"
 case $setup in
-utf8 | polyglossia | babel) mv "$name.utf8.tex" "$name.tex" ;;
+utf8 | polyglossia | babel | russian) mv "$name.utf8.tex" "$name.tex" ;;
 *) iconv -f UTF-8 -t "$setup" "$name.utf8.tex" >"$name.tex" ;;
 esac
 
@@ -202,13 +238,26 @@ cp "$WORK/run.log" "$WORK/recipe.log"
 
 # Each sorted file in the hand-checked order, in the document's own form.
 in_utf8() {
-    if [[ $workflow == index-package ]]; then iconv -f "$setup" -t UTF-8 "$1"; else "$build/to_utf8" <"$1"; fi
+    case $engine:$workflow in
+    pdflatex:index-package | pdflatex:abbreviations*) iconv -f "$setup" -t UTF-8 "$1" ;;
+    *:abbreviations*) cat "$1" ;;
+    *) "$build/to_utf8" <"$1" ;;
+    esac
+}
+# The entries of a sorted file, in UTF-8, in their order.
+listed() {
+    case $1 in
+    *.gls) in_utf8 "$1" | grep -o '\\glossentry{e[0-9]*}' | tr -dc '0-9\n' |
+        while read -r i; do echo "${persons_order[i]}"; done ;;
+    *.nls) in_utf8 "$1" | sed -nE 's/^[[:space:]]*\\item \[\{([^}]*)\}\].*/\1/p' ;;
+    *) in_utf8 "$1" | sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p' ;;
+    esac
 }
 check_sorted() {
     local ind=$1
     shift
     [[ -f $ind ]] || fail "no $ind"
-    diff -u <(printf '%s\n' "$@") <(in_utf8 "$ind" | sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p') ||
+    diff -u <(printf '%s\n' "$@") <(listed "$ind") ||
         fail "$ind is not in the expected order"
     case $engine:$setup:$workflow in
     *:*:index-package)
@@ -219,6 +268,11 @@ check_sorted() {
         while IFS= read -r text; do
             LC_ALL=C grep -qF "{$text}" "$name.idx" "$name.pdx" || fail "$ind holds bytes the index did not: $text"
         done < <(LC_ALL=C sed -nE 's/^[[:space:]]*\\item ([^,]*),.*/\1/p' "$ind")
+        ;;
+    *:*:abbreviations*)
+        # glossaries and nomencl write the document's own bytes, which come back so.
+        LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind"
+        [[ $setup == cp1251 ]] && iconv -f UTF-8 -t UTF-8 "$ind" >/dev/null 2>&1 && fail "$ind is UTF-8, not $setup"
         ;;
     pdflatex:utf8:* | *:polyglossia:* | *:babel:*)
         LC_ALL=C grep -q 'IeC' "$ind" && fail "escapes in $ind, of a UTF-8 index"
@@ -235,9 +289,9 @@ check_sorted "$main_ind" "${main_order[@]}"
 
 # Set in that order: each entry on a line of its own after the one before,
 # the index of persons after its title. The font may draw і with the Latin
-# glyph, which pdftotext reads so.
+# glyph, which pdftotext reads so. An abbreviation is followed by its meaning.
 latin_look_alikes='s/і/i/g; s/І/I/g'
-text=$(pdftotext -raw "$name.pdf" - | tr -d '\f' | sed 's/,.*//' | sed "$latin_look_alikes")
+text=$(pdftotext -raw "$name.pdf" - | tr -d '\f' | sed 's/,.*//; s/ расшифровка.*//' | sed "$latin_look_alikes")
 typeset=("${main_order[@]}")
 [[ -z $persons_ind ]] || typeset+=("$persons_title" "${persons_order[@]}")
 previous=0
@@ -248,24 +302,31 @@ for item in "${typeset[@]}"; do
     previous=$line
 done
 
-# What each workflow is about.
+# What each workflow is about. No recipe lets LaTeX run makeindex over what
+# tavlon-makeindex sorted.
+# TeX breaks the log's lines at 79 characters: read its messages whole.
 log=$name.log
+ran=$(tr -d '\n' <"$log" | LC_ALL=C grep -ao 'runsystem(makeindex[^)]*)\.\.\.[a-z]*' || true)
+[[ $ran != *executed* ]] || fail "LaTeX ran makeindex: $ran"
+refused() {
+    [[ $(grep -c 'disabled$' <<<"$ran") == "$1" ]] || fail "LaTeX's own makeindex was not refused $1 times: $ran"
+}
 case $workflow in
-imakeidx-latexmk | imakeidx-make)
-    # imakeidx's own makeindex was refused; latexmk sorted both indexes.
-    [[ $(grep -c 'runsystem(makeindex .*)\.\.\.disabled (restricted)\.' "$log") == 2 ]] ||
-        fail "imakeidx's makeindex was not refused: $(grep runsystem "$log")"
+imakeidx-latexmk | imakeidx-make | imakeidx-plain)
+    # imakeidx's own makeindex was refused; the recipe sorted both indexes.
+    refused 2
     if [[ $workflow == imakeidx-latexmk ]]; then
         grep -q "^Running 'tavlon-makeindex .*\"persons.idx\"'" "$WORK/recipe.log" || fail "latexmk did not sort persons.idx"
         grep -q "^Running 'tavlon-makeindex .*\"$name.idx\"'" "$WORK/recipe.log" || fail "latexmk did not sort $name.idx"
     fi
     ;;
-imakeidx-plain | imakeidx-shell-escape)
-    grep -q 'runsystem(makeindex' "$log" && fail "imakeidx ran makeindex: $(grep runsystem "$log")"
+imakeidx-shell-escape)
+    [[ -z $ran ]] || fail "imakeidx ran makeindex: $ran"
     grep -q "Remember to run (pdf)latex again after calling" "$log" || fail "imakeidx did not leave the indexes to us"
-    if [[ $workflow == imakeidx-shell-escape ]]; then
-        grep -qx ' \\write18 enabled.' "$log" || fail "LaTeX ran without full shell escape"
-    fi
+    grep -qx ' \\write18 enabled.' "$log" || fail "LaTeX ran without full shell escape"
+    ;;
+abbreviations*)
+    refused 1  # glossaries' automake
     ;;
 splitidx-splitindex)
     # The file of all the indexes is refused, with the command that splits it.

@@ -12,12 +12,13 @@ demo="$build texlive-binaries"
 # makeindex and upmendex (texlive-binaries) as the tests' oracles, and
 # kpsewhich for TeX's styles; LaTeX with Cyrillic fonts, latexmk and the PDF
 # reader for the recipes;
-# imakeidx, splitidx, the index package, XeLaTeX and LuaLaTeX with DejaVu
+# imakeidx, splitidx, the index package, glossaries (with tracklang from
+# texlive-plain-generic) and nomencl, XeLaTeX and LuaLaTeX with DejaVu
 # fonts, and repstopdf for .eps figures, for the workflows' recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3 python3-icu
-texlive-latex-recommended texlive-latex-extra texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript"
+texlive-latex-recommended texlive-latex-extra texlive-plain-generic texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript"
 # The tarball is made by git; dpkg-buildpackage wants build-essential besides
 # the Build-Depends of packaging/debian/control.
 deb="$build git dpkg-dev debhelper build-essential"
@@ -76,11 +77,33 @@ if [ "$(id -u)" -ne 0 ]; then
     [ -z "$missing" ] || echo "    sudo apt-get install$missing" >&2
     exit 1
 fi
+# Another apt, such as one a machine starts as it boots, holds its locks for
+# a while: wait for it rather than fail at once, and say so.
+locks=${SETUP_APT_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/apt/lists/lock}
+timeout=600
+locked() {
+    for lock in $locks; do
+        inode=$(stat -c %i "$lock" 2>/dev/null) || continue
+        grep -q ":$inode " /proc/locks && return 0
+    done
+    return 1
+}
+if locked; then
+    echo "setup: waiting for another apt to finish"
+    waited=0
+    while locked && [ $waited -lt $timeout ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+fi
+apt_get() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$timeout "$@"
+}
 for architecture in $architectures; do
     echo "setup: adding the architecture $architecture to apt, for the cross builds' ICU"
     dpkg --add-architecture "$architecture"
 done
-apt-get update -q >/dev/null
+apt_get update -q >/dev/null
 [ -z "$missing" ] && exit 0
 echo "setup: installing$missing"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing >/dev/null
+apt_get install -y -q --no-install-recommends $missing >/dev/null
