@@ -264,6 +264,9 @@ public:
 
     [[nodiscard]] LineReading read(std::string_view line)
     {
+        if (is_comment(line)) {
+            return {};
+        }
         keyword_.clear();
         std::size_t at = read_keyword(line, style_, keyword_);
         if (at == line.size()) {
@@ -302,6 +305,14 @@ public:
     }
 
 private:
+    // A TeX comment, as upmendex's own indexes begin with one; unless the
+    // keyword itself is one.
+    [[nodiscard]] bool is_comment(std::string_view line) const
+    {
+        const std::size_t first = line.find_first_not_of(" \t");
+        return first != std::string_view::npos && line[first] == '%' && style_.keyword.rfind('%', 0) != 0;
+    }
+
     const Style& style_;
     ReadOptions options_;
     std::vector<char>& storage_;

@@ -80,7 +80,8 @@ struct ReadOptions {
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines
-// without an entry (blank ones) are neither entries nor rejected. The
+// without an entry (blank ones, and comments that begin with %) are neither
+// entries nor rejected. The
 // entries view the reading's own storage, not text.
 [[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style,
                                       ReadOptions options = {});

@@ -247,6 +247,20 @@ TEST(IndexReader, NamesTheFileAndLineOfEach)
     EXPECT_EQ(reading.entries[1].line, 6U);
 }
 
+TEST(IndexReader, PassesOverCommentLines)
+{
+    const IndexReading reading =
+        read_index("% -*- coding: utf-8 -*-\n\\indexentry{a}{1}\n\t%\\indexentry{b}{2}\n%\n", "c.idx", Style());
+    EXPECT_TRUE(reading.rejected.empty());
+    ASSERT_EQ(reading.entries.size(), 1U);
+    EXPECT_EQ(reading.entries[0].line, 2U);
+
+    // A keyword of its own that begins with % is read as one.
+    Style style;
+    style.keyword = "%entry";
+    EXPECT_EQ(read_index("%entry{a}{1}\n", "c.idx", style).entries.size(), 1U);
+}
+
 TEST(IndexReader, ReadsWithTheStylesCharacters)
 {
     Style style;
