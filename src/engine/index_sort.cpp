@@ -209,11 +209,11 @@ bool is_symbol(KeyClass key_class)
 }
 
 // Symbols and numbers side by side in the class order share one group, as
-// upmendex's default symbol_flag has it.
-bool same_group(const Headings::First& a, const Headings::First& b, const ClassOrder& order)
+// upmendex's default symbol_flag has it; its symbol_flag 2 keeps them apart.
+bool same_group(const Headings::First& a, const Headings::First& b, const ClassOrder& order, bool numbers_apart)
 {
     if (is_symbol(a.key_class) || is_symbol(b.key_class)) {
-        return is_symbol(a.key_class) && is_symbol(b.key_class);
+        return is_symbol(a.key_class) && is_symbol(b.key_class) && (!numbers_apart || a.key_class == b.key_class);
     }
     const auto rank = [&order](const Headings::First& first) {
         return order.rank[static_cast<std::size_t>(first.key_class)];
@@ -361,8 +361,10 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     const auto starts_items = [&](std::size_t i) {
         return i == 0 || placed[i].shared < placed[i].levels || placed[i - 1].levels != placed[i].levels;
     };
+    const bool numbers_apart = style.symbol_flag >= 2;
     const auto starts_group = [&](std::size_t i) {
-        return i == 0 || (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order));
+        return i == 0 ||
+               (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order, numbers_apart));
     };
     std::vector<std::size_t> group_items;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -381,8 +383,10 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
             if (starts_group(i)) {
                 const Headings::First& first = *placed[i].first;
                 const bool symbol = is_symbol(first.key_class);
-                index.groups.push_back({symbol ? GroupKind::symbols : GroupKind::letters,
-                                        symbol ? std::string() : first.heading, {}});
+                const GroupKind kind = !symbol                                                   ? GroupKind::letters
+                                       : numbers_apart && first.key_class == KeyClass::numbers ? GroupKind::numbers
+                                                                                               : GroupKind::symbols;
+                index.groups.push_back({kind, symbol ? std::string() : first.heading, {}});
                 index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
             for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {
