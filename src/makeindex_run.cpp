@@ -119,6 +119,7 @@ private:
     IndexRun steps();
     IndexRun check_outputs();
     IndexRun choose_language();
+    [[nodiscard]] std::vector<std::string> style_names() const;
     IndexRun read_styles();
     IndexRun read_indexes();
     IndexRun choose_form();
@@ -304,9 +305,19 @@ IndexRun IndexJob::scratch_file(std::string& path)
     return {};
 }
 
+// makeindex's default style: doc.mst beside a lone doc.idx, unless -s names one.
+std::vector<std::string> IndexJob::style_names() const
+{
+    if (!request_.style_files.empty() || index_paths_.size() != 1) {
+        return request_.style_files;
+    }
+    const std::string own = without_extension(index_paths_.front()) + ".mst";
+    return is_regular_file(own) ? std::vector<std::string>{own} : std::vector<std::string>{};
+}
+
 IndexRun IndexJob::read_styles()
 {
-    for (const std::string& given : request_.style_files) {
+    for (const std::string& given : style_names()) {
         std::string scratch;
         if (IndexRun run = scratch_file(scratch); run.failed) {
             return run;
