@@ -37,7 +37,8 @@ AVOIDED=(
     page-after-encap-range
     # Pages that read both as roman numbers and as letters (c, C, D):
     # upmendex reads them as one or the other by the page read before,
-    # so that C, D, E and A, C order apart; here they are roman, always.
+    # so that C, D, E and A, C order apart, where makeindex reads them by
+    # the same part of the page before (src/engine/index_page.h).
     roman-letter-pages
 )
 # Never generated at all: canonically equivalent keys (é and e with U+0301),

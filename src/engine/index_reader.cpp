@@ -81,7 +81,7 @@ std::string_view view(const std::vector<char>& storage, Span span) { return {sto
 // The page, appended to storage: no nesting, blanks only around it.
 // Returns the fault, if any.
 std::string read_page(std::string_view line, std::size_t at, const Style& style, std::vector<char>& storage,
-                      std::string_view& page)
+                      PageReader& pages, IndexEntry& entry)
 {
     while (at < line.size() && is_blank(line[at])) {
         ++at;
@@ -98,7 +98,7 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
         }
         storage.push_back(line[at]);
     }
-    page = view(storage, {start, storage.size() - start});
+    const std::string_view page = entry.page = view(storage, {start, storage.size() - start});
     if (at == line.size()) {
         return "the page is not closed on its line";
     }
@@ -110,7 +110,7 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     if (at < line.size()) {
         return "the stray character " + quoted_char(line[at]) + " after the page";
     }
-    return page_fault(page, style);
+    return pages.read(page, entry.letters);
 }
 
 // Splits the first argument into levels, key and text, and the encap; the
@@ -293,7 +293,7 @@ public:
             return fault("the stray character " + quoted_char(line[at]) + " before the second argument");
         }
         LineReading reading;
-        if (std::string why = read_page(line, at + 1, style_, storage_, reading.entry.page); !why.empty()) {
+        if (std::string why = read_page(line, at + 1, style_, storage_, pages_, reading.entry); !why.empty()) {
             return fault(why);
         }
         if (std::string why = ArgumentSplitter(style_, options_, storage_, levels_).split(argument_, reading.entry);
@@ -301,6 +301,7 @@ public:
             return fault(why);
         }
         reading.has_entry = true;
+        pages_.accept();
         return reading;
     }
 
@@ -319,6 +320,7 @@ private:
     std::vector<EntryLevel>& levels_;
     std::string keyword_;
     std::string argument_;
+    PageReader pages_{style_};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/index_page.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -44,6 +45,7 @@ struct IndexEntry {
     std::string_view encap;          // the command around the page; empty for none
     RangeMark range = RangeMark::none;
     std::string_view page;
+    LetterParts letters = 0;  // its parts that are letters where they could be roman numbers
     std::string_view file;
     std::size_t line = 0;
 };

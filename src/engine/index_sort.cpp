@@ -223,7 +223,7 @@ bool same_group(const Headings::First& a, const Headings::First& b, const ClassO
 
 PageRef ref_of(const IndexEntry& entry)
 {
-    return {entry.page, entry.encap, entry.range, entry.file, entry.line};
+    return {entry.page, entry.letters, entry.encap, entry.range, entry.file, entry.line};
 }
 
 // Warnings in the order of the lines they name.
