@@ -89,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<PageRef> refs;
     std::set<std::string, std::less<>> pages;  // and what the references view
+    tavlon::engine::PageReader reader(style);
     for (std::size_t at = 1; at + 1 < size; at += 2) {
         const std::string page = page_of(data[at] >> 4U, data[at + 1], style.page_compositor);
-        if (!tavlon::engine::page_fault(page, style).empty()) {
+        PageRef ref;
+        if (!reader.read(page, ref.letters).empty()) {
             continue;
         }
-        PageRef ref;
+        reader.accept();
         ref.page = *pages.insert(page).first;
         const unsigned mark = data[at] & 3U;
         ref.range = mark == 1 ? RangeMark::open : mark == 2 ? RangeMark::close : RangeMark::none;

@@ -113,8 +113,6 @@ long start_after(long last, const std::string& kind)
 // What a document that records no language of ours is sorted as.
 constexpr char FALLBACK_LANGUAGE[] = "russian";
 
-constexpr char IN_PLACE_WHY[] = "its folder is not writable";
-
 // One run, step by step. Files not yet in place go with the job however it
 // ends.
 class IndexJob {
@@ -127,6 +125,7 @@ private:
     IndexRun check_outputs();
     IndexRun choose_language();
     void settle_unrecorded_language(const std::vector<engine::SourceText>& indexes);
+    [[nodiscard]] std::vector<std::string> style_names() const;
     IndexRun read_styles();
     IndexRun read_indexes();
     IndexRun choose_form();
@@ -206,7 +205,7 @@ IndexRun IndexJob::run()
 // The transcript's last lines, as makeindex's, once both files are in place.
 std::string IndexJob::written(bool in_place) const
 {
-    return "Output written in " + output_ + (in_place ? std::string(" (in place, not in one step: ") + IN_PLACE_WHY + ")" : "") +
+    return "Output written in " + output_ + (in_place ? " (in place, not in one step: its folder is not writable)" : "") +
            ".\nTranscript written in " + log_ + ".\n";
 }
 
@@ -319,9 +318,19 @@ void IndexJob::settle_unrecorded_language(const std::vector<engine::SourceText>&
     }
 }
 
+// makeindex's default style: doc.mst beside a lone doc.idx, unless -s names one.
+std::vector<std::string> IndexJob::style_names() const
+{
+    if (!request_.style_files.empty() || index_paths_.size() != 1) {
+        return request_.style_files;
+    }
+    const std::string own = without_extension(index_paths_.front()) + ".mst";
+    return is_regular_file(own) ? std::vector<std::string>{own} : std::vector<std::string>{};
+}
+
 IndexRun IndexJob::read_styles()
 {
-    for (const std::string& given : request_.style_files) {
+    for (const std::string& given : style_names()) {
         SourceText style;
         if (IndexRun run = read_style(given, kept(), style); run.failed) {
             return run;
@@ -511,7 +520,7 @@ IndexRun IndexJob::put_in_place()
     }
     for (const Delivery& delivery : deliveries) {
         if (delivery.folder_closed) {
-            notes_.push_back(delivery.shown + ": written in place: " + IN_PLACE_WHY);
+            notes_.push_back(delivery.shown + ": written in place: its folder is not writable");
         }
     }
     return {};

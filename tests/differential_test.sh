@@ -37,7 +37,8 @@ AVOIDED=(
     page-after-encap-range
     # Pages that read both as roman numbers and as letters (c, C, D):
     # upmendex reads them as one or the other by the page read before,
-    # so that C, D, E and A, C order apart; here they are roman, always.
+    # so that C, D, E and A, C order apart, where makeindex reads them by
+    # the same part of the page before (src/engine/index_page.h).
     roman-letter-pages
 )
 # Never generated at all: canonically equivalent keys (é and e with U+0301),
@@ -55,9 +56,13 @@ done
 make_work_folder
 cd "$WORK"
 
-# What base_style() in src/makeindex_run.cpp sets for Russian.
+# What base_style() in src/makeindex_run.cpp sets for Russian, and what
+# the engine adds to every order: numbers by their value, and the comma as
+# the first of the blanks (a tab), so that "a, b" comes before "a-b".
 cat >order.ist <<'END'
 icu_locale "ru"
+icu_attributes "numeric-ordering:on"
+icu_rules "&'\t'=','"
 character_order "SNCLGJKHDT"
 symhead_positive "Символы"
 symhead_negative "символы"

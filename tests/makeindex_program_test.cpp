@@ -231,6 +231,22 @@ const StyleCase STYLE_CASES[] = {
          EXPECT_EQ(ind.rfind("\\begin{myindex}", 0), 0U) << ind;
          EXPECT_NE(ind.find("\\letter{Б}"), std::string::npos) << ind;
      }},
+    {"doc.mst beside a lone index is its style, as makeindex has it", {"-q", "doc"},
+     [](const TempFolder& d) { write_file(d.path("doc.mst"), "preamble \"\\\\begin{myindex}\\n\"\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(read_file(d.path("doc.ind")).rfind("\\begin{myindex}\n", 0), 0U);
+     }},
+    {"-s, or a second index, passes doc.mst over", {"-q", "-s", "headings.ist", "doc"},
+     [](const TempFolder& d) { write_file(d.path("doc.mst"), "preamble \"\\\\begin{myindex}\\n\"\n"); },
+     [](const TempFolder& d, const RunResult&) {
+         EXPECT_EQ(read_file(d.path("doc.ind")).rfind("\\begin{theindex}\n", 0), 0U);
+         write_file(d.path("more.idx"), "\\indexentry{жук}{4}\n");
+         ASSERT_EQ(run_makeindex_in(d, {"-q", "doc", "more"}).status, 0);
+         EXPECT_EQ(read_file(d.path("doc.ind")).rfind("\\begin{theindex}\n", 0), 0U);
+     }},
+    {"a % line is a comment, as upmendex's own indexes begin with one", {"-q", "doc"},
+     [](const TempFolder& d) { write_file(d.path("doc.idx"), "% -*- coding: utf-8 -*-\n" + UTF8_INDEX); },
+     [](const TempFolder& d, const RunResult&) { EXPECT_EQ(entries_of(read_file(d.path("doc.ind"))), UTF8_ORDER); }},
     {"-o and -t name other files", {"-q", "-o", "sorted.ind", "-t", "sorted.ilg", "doc"}, nullptr,
      [](const TempFolder& d, const RunResult&) {
          EXPECT_EQ(entries_of(read_file(d.path("sorted.ind"))), UTF8_ORDER);

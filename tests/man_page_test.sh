@@ -46,6 +46,17 @@ for message in "is an input index; refusing to write over it" \
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
 done
 
+# upmendex's sorting settings, each with an example, and every attribute
+# and value the engine takes, as a user must find them without the sources.
+for setting in icu_locale icu_rules icu_attributes character_order; do
+    [[ $page == *"$setting \""*"$setting \""* ]] || fail "tavlon-makeindex.1 lacks $setting with an example"
+done
+attributes=$(sed -n 's/^ *{"\([a-z-]*\)", icu::[A-Z_]*, "\([a-z-]*\)".*/\1 \2/p' "$src/engine/index_sort.cpp")
+[[ -n $attributes ]] || fail "the attributes are no longer where this test reads them"
+while read -r name value; do
+    [[ $page == *"$name"* && $page == *"$value"* ]] || fail "tavlon-makeindex.1 lacks icu_attributes' $name:$value"
+done <<<"$attributes"
+
 while IFS= read -r line; do
     [[ -z $line || $line == \#* ]] && continue
     [[ $page == *"$line"* ]] || fail "tavlon-makeindex.1's EXAMPLES differ from examples/latexmkrc at: $line"

@@ -1,13 +1,10 @@
 #include "engine/index_page.h"
 
-#include <string>
 #include <vector>
 
 namespace tavlon::engine {
 
 namespace {
-
-constexpr std::size_t MAX_PAGE_PARTS = 10;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower_roman(char c) { return std::string_view("ivxlcdm").find(c) != std::string_view::npos; }
@@ -15,31 +12,39 @@ bool is_upper_roman(char c) { return std::string_view("IVXLCDM").find(c) != std:
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
 
-// The page_precedence letter of a part's kind, by its first character.
-char kind_of(char first)
+// The page_precedence letter of a part's kind; before: the same part's in
+// the page before.
+char kind_of(std::string_view part, char before, std::string_view precedence)
 {
+    const char first = part[0];
     if (is_digit(first)) {
         return 'n';
     }
-    if (is_lower_roman(first)) {
-        return 'r';
+    const bool upper = is_upper(first);
+    if (!upper && !is_lower(first)) {
+        return '\0';
     }
-    if (is_upper_roman(first)) {
-        return 'R';
+    const char roman = upper ? 'R' : 'r';
+    const char letter = upper ? 'A' : 'a';
+    if (!(upper ? is_upper_roman(first) : is_lower_roman(first))) {
+        return letter;
     }
-    if (is_lower(first)) {
-        return 'a';
+    if (part.size() > 1) {
+        return roman;
     }
-    return is_upper(first) ? 'A' : '\0';
+    const bool may_be_roman = precedence.find(roman) != std::string_view::npos;
+    if (may_be_roman != (precedence.find(letter) != std::string_view::npos)) {
+        return may_be_roman ? roman : letter;
+    }
+    if (before == roman || before == letter) {
+        return before;
+    }
+    return first == 'i' || first == 'I' ? roman : letter;
 }
 
 // A letter part is its first letter; makeindex does not look further.
-std::string part_fault(std::string_view part, const Style& style)
+std::string part_fault(std::string_view part, char kind, const Style& style)
 {
-    if (part.empty()) {
-        return "the page, or a part of it, is empty";
-    }
-    const char kind = kind_of(part[0]);
     if (kind == '\0' || style.page_precedence.find(kind) == std::string::npos) {
         return "the page part \"" + std::string(part) + "\" is of no kind the style's page_precedence has";
     }
@@ -71,16 +76,25 @@ std::vector<std::string_view> parts_of(std::string_view page, std::string_view c
 
 }  // namespace
 
-std::string page_fault(std::string_view page, const Style& style)
+std::string PageReader::read(std::string_view page, LetterParts& letters)
 {
-    const std::vector<std::string_view> parts = parts_of(page, style.page_compositor);
+    const std::vector<std::string_view> parts = parts_of(page, style_.page_compositor);
     if (parts.size() > MAX_PAGE_PARTS) {
         return "the page has more than 10 parts";
     }
-    for (const std::string_view part : parts) {
-        std::string fault = part_fault(part, style);
-        if (!fault.empty()) {
+    read_ = {};
+    letters = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i].empty()) {
+            return "the page, or a part of it, is empty";
+        }
+        read_[i] = kind_of(parts[i], before_[i], style_.page_precedence);
+        if (std::string fault = part_fault(parts[i], read_[i], style_); !fault.empty()) {
             return fault;
+        }
+        const bool roman_digit = is_lower_roman(parts[i][0]) || is_upper_roman(parts[i][0]);
+        if (roman_digit && (read_[i] == 'a' || read_[i] == 'A')) {
+            letters = static_cast<LetterParts>(letters | 1U << i);
         }
     }
     return {};

@@ -109,7 +109,7 @@ std::string_view view(const std::vector<char>& storage, Span span) { return {sto
 // The page, appended to storage: no nesting, blanks only around it.
 // Returns the fault, if any.
 std::string read_page(std::string_view line, std::size_t at, const Style& style, std::vector<char>& storage,
-                      std::string_view& page)
+                      PageReader& pages, IndexEntry& entry)
 {
     while (at < line.size() && is_blank(line[at])) {
         ++at;
@@ -126,7 +126,7 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
         }
         storage.push_back(line[at]);
     }
-    page = view(storage, {start, storage.size() - start});
+    const std::string_view page = entry.page = view(storage, {start, storage.size() - start});
     if (at == line.size()) {
         return "the page is not closed on its line";
     }
@@ -138,7 +138,7 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     if (at < line.size()) {
         return "the stray character " + quoted_char(line[at]) + " after the page";
     }
-    return page_fault(page, style);
+    return pages.read(page, entry.letters);
 }
 
 // Splits the first argument into levels, key and text, and the encap; the
@@ -292,6 +292,9 @@ public:
 
     [[nodiscard]] LineReading read(std::string_view line)
     {
+        if (is_comment(line)) {
+            return {};
+        }
         keyword_.clear();
         std::size_t at = read_keyword(line, style_, keyword_);
         if (at == line.size()) {
@@ -318,7 +321,7 @@ public:
             return fault("the stray character " + quoted_char(line[at]) + " before the second argument");
         }
         LineReading reading;
-        if (std::string why = read_page(line, at + 1, style_, storage_, reading.entry.page); !why.empty()) {
+        if (std::string why = read_page(line, at + 1, style_, storage_, pages_, reading.entry); !why.empty()) {
             return fault(why);
         }
         if (std::string why = ArgumentSplitter(style_, options_, storage_, levels_).split(argument_, reading.entry);
@@ -326,16 +329,26 @@ public:
             return fault(why);
         }
         reading.has_entry = true;
+        pages_.accept();
         return reading;
     }
 
 private:
+    // A TeX comment, as upmendex's own indexes begin with one; unless the
+    // keyword itself is one.
+    [[nodiscard]] bool is_comment(std::string_view line) const
+    {
+        const std::size_t first = line.find_first_not_of(" \t");
+        return first != std::string_view::npos && line[first] == '%' && style_.keyword.rfind('%', 0) != 0;
+    }
+
     const Style& style_;
     ReadOptions options_;
     std::vector<char>& storage_;
     std::vector<EntryLevel>& levels_;
     std::string keyword_;
     std::string argument_;
+    PageReader pages_{style_};
 };
 
 }  // namespace

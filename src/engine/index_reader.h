@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/index_page.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -44,6 +45,7 @@ struct IndexEntry {
     std::string_view encap;          // the command around the page; empty for none
     RangeMark range = RangeMark::none;
     std::string_view page;
+    LetterParts letters = 0;  // its parts that are letters where they could be roman numbers
     std::string_view file;
     std::size_t line = 0;
 };
@@ -83,7 +85,8 @@ struct ReadOptions {
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines
-// without an entry (blank ones) are neither entries nor rejected. The
+// without an entry (blank ones, and comments that begin with %) are neither
+// entries nor rejected. The
 // entries view the reading's own storage, not text.
 [[nodiscard]] IndexReading read_index(std::string_view text, std::string_view file, const Style& style,
                                       ReadOptions options = {});

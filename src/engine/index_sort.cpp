@@ -87,6 +87,22 @@ void append_text(std::string_view text, std::string& keys)
 
 std::string_view level_text(const EntryLevel& level) { return level.has_text ? level.text : level.key; }
 
+// A heading that ends at a comma comes before the longer ones that begin
+// with it, "Smith, J." before "Smith J." and "Smith-Jones", as editors and
+// makeindex's byte order have it, where ICU's root puts the blank and the
+// hyphen first. A tab is the first of ICU's blanks, and the comma sorts as
+// one: the locale's own collator stays as it is, where rules laid over it
+// would cost a second for Japanese.
+std::string_view comma_first(std::string_view text, std::string& buffer)
+{
+    if (text.find(',') == std::string_view::npos) {
+        return text;
+    }
+    buffer.assign(text);
+    std::replace(buffer.begin(), buffer.end(), ',', '\t');
+    return buffer;
+}
+
 class KeyMaker {
 public:
     KeyMaker(const Collation& collation, Headings& headings, const ClassOrder& order, bool letter_ordering)
@@ -111,11 +127,11 @@ public:
             first = first == nullptr ? &heading : first;
             keys += static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
             const std::size_t key_start = keys.size();
-            collation_.append_sort_key(sorted, keys);
+            collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
             keys += FIELD_END;
             if (level.has_text || letter_ordering_) {
-                collation_.append_sort_key(level_text(level), keys);
+                collation_.append_sort_key(comma_first(level_text(level), commaless_), keys);
             } else {
                 keys.append(keys, key_start, key_size);
             }
@@ -131,6 +147,7 @@ private:
     const ClassOrder& order_;
     bool letter_ordering_;
     std::string blankless_;  // reused between levels
+    std::string commaless_;
 };
 
 // More than the entries' keys take as a rule (about four bytes for a byte
@@ -192,11 +209,11 @@ bool is_symbol(KeyClass key_class)
 }
 
 // Symbols and numbers side by side in the class order share one group, as
-// upmendex's default symbol_flag has it.
-bool same_group(const Headings::First& a, const Headings::First& b, const ClassOrder& order)
+// upmendex's default symbol_flag has it; its symbol_flag 2 keeps them apart.
+bool same_group(const Headings::First& a, const Headings::First& b, const ClassOrder& order, bool numbers_apart)
 {
     if (is_symbol(a.key_class) || is_symbol(b.key_class)) {
-        return is_symbol(a.key_class) && is_symbol(b.key_class);
+        return is_symbol(a.key_class) && is_symbol(b.key_class) && (!numbers_apart || a.key_class == b.key_class);
     }
     const auto rank = [&order](const Headings::First& first) {
         return order.rank[static_cast<std::size_t>(first.key_class)];
@@ -206,7 +223,7 @@ bool same_group(const Headings::First& a, const Headings::First& b, const ClassO
 
 PageRef ref_of(const IndexEntry& entry)
 {
-    return {entry.page, entry.encap, entry.range, entry.file, entry.line};
+    return {entry.page, entry.letters, entry.encap, entry.range, entry.file, entry.line};
 }
 
 // Warnings in the order of the lines they name.
@@ -241,13 +258,30 @@ void order_warnings(std::vector<PageWarning>& warnings, const std::vector<IndexE
     }
 }
 
+// Ukrainian and Belarusian dictionaries pass over the apostrophe in all its
+// forms (', U+2019, U+02BC): м'ята among мят-.
+constexpr char APOSTROPHE_IGNORED[] = "&[last tertiary ignorable]=''=\xE2\x80\x99=\xCA\xBC";
+
+bool is_language(std::string_view locale, std::string_view language)
+{
+    return locale.rfind(language, 0) == 0 &&
+           (locale.size() == language.size() || std::string_view("_-@").find(locale[language.size()]) !=
+                                                    std::string_view::npos);
+}
+
 }  // namespace
 
 CollationChoice collation_of(const Style& style)
 {
     CollationChoice choice;
     choice.settings.locale = style.icu_locale;
-    choice.settings.rules = style.icu_rules;
+    // The style's own rules and attributes come last, to undo these.
+    if (is_language(style.icu_locale, "uk") || is_language(style.icu_locale, "be")) {
+        choice.settings.rules = APOSTROPHE_IGNORED;
+    }
+    choice.settings.rules += style.icu_rules;
+    // Numbers by their value, as makeindex and books have them: 9 before 10.
+    choice.settings.attributes.emplace_back(icu::NUMERIC_COLLATION, icu::ON);
     std::string_view words = style.icu_attributes;
     while (!words.empty()) {
         const std::size_t start = words.find_first_not_of(' ');
@@ -327,8 +361,10 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     const auto starts_items = [&](std::size_t i) {
         return i == 0 || placed[i].shared < placed[i].levels || placed[i - 1].levels != placed[i].levels;
     };
+    const bool numbers_apart = style.symbol_flag >= 2;
     const auto starts_group = [&](std::size_t i) {
-        return i == 0 || (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order));
+        return i == 0 ||
+               (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order, numbers_apart));
     };
     std::vector<std::size_t> group_items;
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -347,8 +383,10 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
             if (starts_group(i)) {
                 const Headings::First& first = *placed[i].first;
                 const bool symbol = is_symbol(first.key_class);
-                index.groups.push_back({symbol ? GroupKind::symbols : GroupKind::letters,
-                                        symbol ? std::string() : first.heading, {}});
+                const GroupKind kind = !symbol                                                   ? GroupKind::letters
+                                       : numbers_apart && first.key_class == KeyClass::numbers ? GroupKind::numbers
+                                                                                               : GroupKind::symbols;
+                index.groups.push_back({kind, symbol ? std::string() : first.heading, {}});
                 index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
             for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {

@@ -52,13 +52,17 @@ public:
 
     void heading(const IndexGroup& group)
     {
-        if (style_.headings_flag == 0) {
+        if (style_.headings_flag == 0 || (group.kind != GroupKind::letters && style_.symbol_flag == 0)) {
             return;
         }
         const bool upper = style_.headings_flag > 0;
         out_ += style_.heading_prefix;
         switch (group.kind) {
-        case GroupKind::symbols: out_ += upper ? style_.symhead_positive : style_.symhead_negative; break;
+        case GroupKind::symbols:
+            out_ += !style_.symbol.empty() ? style_.symbol
+                    : upper                ? style_.symhead_positive
+                                           : style_.symhead_negative;
+            break;
         case GroupKind::numbers: out_ += upper ? style_.numhead_positive : style_.numhead_negative; break;
         case GroupKind::letters: out_ += cased(group.letter, upper); break;
         }

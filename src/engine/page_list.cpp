@@ -101,15 +101,16 @@ std::int64_t arabic_value(std::string_view part)
     return total;
 }
 
-// A part's kind by its first character, as the reader checked it.
-PagePart part_key(std::string_view part, const Style& style)
+// A part's kind by its first character and whether the reader read it as
+// a letter.
+PagePart part_key(std::string_view part, bool letter, const Style& style)
 {
     if (part.empty()) {
         return {style.page_precedence.size(), 0};
     }
     const char first = part[0];
     const bool digit = first >= '0' && first <= '9';
-    const bool roman = roman_digit(first) != 0;
+    const bool roman = roman_digit(first) != 0 && !letter;
     const bool upper = first >= 'A' && first <= 'Z';
     const char kind = digit ? 'n' : roman ? (upper ? 'R' : 'r') : (upper ? 'A' : 'a');
     const std::size_t rank = std::min(style.page_precedence.find(kind), style.page_precedence.size());
@@ -117,17 +118,18 @@ PagePart part_key(std::string_view part, const Style& style)
     return {rank, value};
 }
 
-PageKey page_key(std::string_view page, const Style& style)
+PageKey page_key(std::string_view page, LetterParts letters, const Style& style)
 {
     PageKey key;
     const std::string_view compositor = style.page_compositor;
     std::size_t start = 0;
+    const auto letter = [&key, letters] { return key.size() < MAX_PAGE_PARTS && (letters >> key.size() & 1U) != 0; };
     for (std::size_t at = compositor.empty() ? std::string_view::npos : page.find(compositor);
          at != std::string_view::npos; at = page.find(compositor, start)) {
-        key.push_back(part_key(page.substr(start, at - start), style));
+        key.push_back(part_key(page.substr(start, at - start), letter(), style));
         start = at + compositor.size();
     }
-    key.push_back(part_key(page.substr(start), style));
+    key.push_back(part_key(page.substr(start), letter(), style));
     return key;
 }
 
@@ -190,7 +192,7 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
     std::vector<Ref> sorted;
     sorted.reserve(refs.size());
     for (const PageRef& ref : refs) {
-        sorted.push_back({&ref, page_key(ref.page, style)});
+        sorted.push_back({&ref, page_key(ref.page, ref.letters, style)});
     }
     stable_sort_few(sorted.begin(), sorted.end(), [](const Ref& a, const Ref& b) { return a.key < b.key; });
     for (auto start = sorted.begin(); start != sorted.end();) {

@@ -15,6 +15,7 @@ namespace tavlon::engine {
 // Views into the entry it comes from, as are the pieces made of it.
 struct PageRef {
     std::string_view page;
+    LetterParts letters = 0;  // as PageReader read them
     std::string_view encap;  // empty for none
     RangeMark range = RangeMark::none;
     std::string_view file;
@@ -53,7 +54,7 @@ struct PageList {
     std::vector<PageWarning> warnings;
 };
 
-// refs in input order; each page is one page_fault accepts. Where one page
+// refs in input order; each page is one PageReader accepts. Where one page
 // has range marks among references under several encaps, makeindex's own
 // unstable sort orders them, and its warnings may name another repeat's
 // line; here such references keep input order.

@@ -14,7 +14,8 @@ using TextField = std::string Style::*;
 using CharField = char Style::*;
 using NumberField = int Style::*;
 
-constexpr std::array<std::pair<std::string_view, TextField>, 38> TEXT_FIELDS{{
+// upmendex's other names (lethead_*, heading_flag) name the same fields.
+constexpr std::array<std::pair<std::string_view, TextField>, 41> TEXT_FIELDS{{
     {"keyword", &Style::keyword},
     {"page_compositor", &Style::page_compositor},
     {"preamble", &Style::preamble},
@@ -24,6 +25,9 @@ constexpr std::array<std::pair<std::string_view, TextField>, 38> TEXT_FIELDS{{
     {"group_skip", &Style::group_skip},
     {"heading_prefix", &Style::heading_prefix},
     {"heading_suffix", &Style::heading_suffix},
+    {"lethead_prefix", &Style::heading_prefix},
+    {"lethead_suffix", &Style::heading_suffix},
+    {"symbol", &Style::symbol},
     {"symhead_positive", &Style::symhead_positive},
     {"symhead_negative", &Style::symhead_negative},
     {"numhead_positive", &Style::numhead_positive},
@@ -74,10 +78,27 @@ struct NumberSetting {
     int least;
 };
 
-constexpr std::array<NumberSetting, 3> NUMBER_FIELDS{{
+constexpr std::array<NumberSetting, 6> NUMBER_FIELDS{{
     {"headings_flag", &Style::headings_flag, -2147483647},
+    {"lethead_flag", &Style::headings_flag, -2147483647},
+    {"heading_flag", &Style::headings_flag, -2147483647},
+    {"symbol_flag", &Style::symbol_flag, 0},
     {"line_max", &Style::line_max, 1},
     {"indent_length", &Style::indent_length, 0},
+}};
+
+// upmendex's settings for scripts whose headings the engine makes its own
+// way, and for its Japanese dictionaries: taken, and said to be left out.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> UPMENDEX_ONLY{{
+    {"letter_head", "kana groups are headed in katakana"},
+    {"kana_head", "kana groups are headed by their first katakana"},
+    {"hangul_head", "Korean groups are headed by their first consonant"},
+    {"hanzi_head", "Chinese characters are headed 漢字"},
+    {"thai_head", "Thai groups are headed by their first letter"},
+    {"devanagari_head", "Devanagari groups are headed by their first letter"},
+    {"priority", "kana and other letters sort as written"},
+    {"script_preamble", "nothing is written between scripts"},
+    {"script_postamble", "nothing is written between scripts"},
 }};
 
 template <typename Table>
@@ -170,6 +191,12 @@ StyleResult read_style(std::string_view text, Style& style)
         if (key.kind == StyleTokenKind::unclosed) {
             result.problems.push_back({key.line, "a quote is not closed"});
             break;
+        }
+        if (const auto* other = find_field(UPMENDEX_ONLY, key.value); key.kind == StyleTokenKind::word && other) {
+            result.problems.push_back(
+                {key.line, key.value + ": upmendex's own setting, left out: " + std::string(other->second)});
+            tokens.skip_line();
+            continue;
         }
         if (key.kind != StyleTokenKind::word || !is_key(key.value)) {
             result.problems.push_back({key.line, "unknown setting " + key.value});

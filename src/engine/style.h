@@ -36,6 +36,8 @@ struct Style {
     std::string symhead_negative = "symbols";
     std::string numhead_positive = "Numbers";
     std::string numhead_negative = "numbers";
+    std::string symbol;   // upmendex's heading of the symbols, before symhead_*
+    int symbol_flag = 1;  // upmendex's: 0 symbols unheaded, 1 numbers among them, 2 numbers apart
     std::string item_0 = "\n  \\item ";
     std::string item_1 = "\n    \\subitem ";
     std::string item_2 = "\n      \\subsubitem ";

@@ -49,6 +49,31 @@ TEST(IndexEngine, WritesASmallIndexAsUpmendexDoes)
                        "Generating output file doc.ind... done (24 lines written, 0 warnings).\n");
 }
 
+// upmendex's own heading settings, as upmendex 1.00 writes them.
+TEST(IndexEngine, HeadsGroupsUnderUpmendexsSettings)
+{
+    const std::string idx = "\\indexentry{$a}{1}\n\\indexentry{10}{2}\n\\indexentry{аб}{3}\n\\indexentry{ab}{4}\n";
+    const struct {
+        std::string style;
+        std::string ind;
+    } cases[] = {
+        {"lethead_flag 1\nlethead_prefix \"<\"\nlethead_suffix \">\\n\"\n",
+         "\\begin{theindex}\n<Symbols>\n\n  \\item $a, 1\n  \\item 10, 2\n\n  \\indexspace\n<A>\n\n"
+         "  \\item ab, 4\n\n  \\indexspace\n<А>\n\n  \\item аб, 3\n\n\\end{theindex}\n"},
+        {"headings_flag 1\nsymbol_flag 0\n",
+         "\\begin{theindex}\n\n  \\item $a, 1\n  \\item 10, 2\n\n  \\indexspace\nA\n  \\item ab, 4\n\n"
+         "  \\indexspace\nА\n  \\item аб, 3\n\n\\end{theindex}\n"},
+        {"headings_flag -1\nsymbol_flag 2\nsymbol \"SYM\"\nheading_suffix \"\\n\"\n",
+         "\\begin{theindex}\nSYM\n\n  \\item $a, 1\n\n  \\indexspace\nnumbers\n\n  \\item 10, 2\n\n"
+         "  \\indexspace\na\n\n  \\item ab, 4\n\n  \\indexspace\nа\n\n  \\item аб, 3\n\n\\end{theindex}\n"},
+    };
+    for (const auto& c : cases) {
+        const EngineRun run = run_engine(input_of(idx, c.style));
+        EXPECT_TRUE(run.style_problems.empty()) << c.style;
+        EXPECT_EQ(run.ind, c.ind) << c.style;
+    }
+}
+
 // makeindex 2.16 rejects and warns of the same lines, and writes the same
 // .ind and line count. What comes of the .ind is the caller's to say.
 TEST(IndexEngine, NamesEachRejectedLineAndWarningInTheTranscript)

@@ -247,6 +247,54 @@ TEST(IndexReader, NamesTheFileAndLineOfEach)
     EXPECT_EQ(reading.entries[1].line, 6U);
 }
 
+TEST(IndexReader, PassesOverCommentLines)
+{
+    const IndexReading reading =
+        read_index("% -*- coding: utf-8 -*-\n\\indexentry{a}{1}\n\t%\\indexentry{b}{2}\n%\n", "c.idx", Style());
+    EXPECT_TRUE(reading.rejected.empty());
+    ASSERT_EQ(reading.entries.size(), 1U);
+    EXPECT_EQ(reading.entries[0].line, 2U);
+
+    // A keyword of its own that begins with % is read as one.
+    Style style;
+    style.keyword = "%entry";
+    EXPECT_EQ(read_index("%entry{a}{1}\n", "c.idx", style).entries.size(), 1U);
+}
+
+// Which parts of each page are letters, as makeindex's own test cases
+// have them: by page_precedence, else by the same part of the page before,
+// else a roman number only if it is i. "!page": a line refused for its key.
+TEST(IndexReader, ReadsALoneRomanDigitByThePagesBefore)
+{
+    const struct {
+        std::string precedence;
+        std::vector<std::string> pages;
+        std::vector<LetterParts> letters;
+    } cases[] = {
+        {"rnaRA", {"a", "b", "c", "1", "C", "B", "C"}, {0, 0, 1, 0, 1, 0, 1}},
+        {"rnaRA", {"iv", "v", "X", "i", "3", "I", "V"}, {0, 0, 1, 0, 0, 0, 0}},
+        {"rnaRA", {"c-1", "i-iii", "d-IX", "d-X", "V-LIII"}, {1, 1, 1, 1, 1}},
+        {"naA", {"c", "C", "i"}, {1, 1, 1}},
+        {"rnR", {"a"}, {}},  // refused: no kind for it
+        {"rnR", {"c", "C"}, {0, 0}},
+        // A line refused, here for its key, is no page before.
+        {"rnaRA", {"c", "!iv", "v"}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        Style style;
+        style.page_precedence = c.precedence;
+        std::string idx;
+        for (const std::string& page : c.pages) {
+            idx += page[0] == '!' ? "\\indexentry{!x}{" + page.substr(1) + "}\n" : "\\indexentry{x}{" + page + "}\n";
+        }
+        std::vector<LetterParts> letters;
+        for (const IndexEntry& entry : read_index(idx, "p.idx", style).entries) {
+            letters.push_back(entry.letters);
+        }
+        EXPECT_EQ(letters, c.letters) << c.precedence << " " << c.pages.back();
+    }
+}
+
 TEST(IndexReader, ReadsWithTheStylesCharacters)
 {
     Style style;

@@ -54,21 +54,31 @@ std::string idx_of(const std::vector<std::string>& keys)
     return idx;
 }
 
+struct OrderCase {
+    std::string extra_style;
+    std::vector<std::string> keys;  // pages 1, 2, ... in this order
+    std::string expected;
+};
+
+template <std::size_t N>
+void expect_orders(const OrderCase (&cases)[N])
+{
+    for (const OrderCase& c : cases) {
+        EXPECT_EQ(sorted_text(idx_of(c.keys), russian(c.extra_style)), c.expected) << c.keys.front();
+    }
+}
+
 // Expected values are upmendex's (ICU 72) output for the same keys and
 // style, with headings_flag 1.
 TEST(IndexSort, OrdersAndGroupsAsUpmendex)
 {
-    struct Case {
-        std::string extra_style;
-        std::vector<std::string> keys;  // pages 1, 2, ... in this order
-        std::string expected;
-    };
-    const Case cases[] = {
+    const OrderCase cases[] = {
         // Classes by the first character in character_order; symbols and
-        // digits one group; ICU's order within, digits as text.
+        // digits one group; ICU's order within, numbers by their value
+        // (upmendex: as text, unless numeric-ordering is on).
         {"",
          {"яма", "abc", "Абв", "абв", "10", "9", "$y", "Zebra", "αβγ", "1a", "a1"},
-         "[#] $y:7 10:5 1a:10 9:6 [А] абв:4 Абв:3 [Я] яма:1 [A] a1:11 abc:2 [Z] Zebra:8 [Α] αβγ:9"},
+         "[#] $y:7 1a:10 9:6 10:5 [А] абв:4 Абв:3 [Я] яма:1 [A] a1:11 abc:2 [Z] Zebra:8 [Α] αβγ:9"},
         // Later characters go by the locale alone, whatever the class order.
         {"character_order \"LCNS\"\n",
          {"a1", "a$", "ab", "aб", "a-", "бb", "бв", "б1"},
@@ -98,9 +108,32 @@ TEST(IndexSort, OrdersAndGroupsAsUpmendex)
         {"icu_rules \"&а < я\"\n", {"б", "я", "а", "b"}, "[А] а:3 [Я] я:2 [Б] б:1 [B] b:4"},
         {"", {"ひ", "カ", "한", "中"}, "[カ] カ:2 [ヒ] ひ:1 [ㅎ] 한:3 [漢字] 中:4"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(sorted_text(idx_of(c.keys), russian(c.extra_style)), c.expected) << c.keys.front();
-    }
+    expect_orders(cases);
+}
+
+// Where upmendex's order differs from what editors expect.
+TEST(IndexSort, OrdersAsEditorsHaveIt)
+{
+    const OrderCase cases[] = {
+        // Numbers by their value, in every language, unless a style says not.
+        {"", {"2038", "100 %", "10-й стандарт", "9-й стандарт", "3D-печать", "1С:Предприятие"},
+         "[#] 1С:Предприятие:6 3D-печать:5 9-й стандарт:4 10-й стандарт:3 100 %:2 2038:1"},
+        {"icu_locale \"en\"\n", {"a10", "a9"}, "[A] a9:2 a10:1"},
+        {"icu_attributes \"numeric-ordering:off\"\n", {"9", "10"}, "[#] 10:2 9:1"},
+        // A heading that ends at a comma before the longer ones.
+        {"", {"Петровский", "Петров-Водкин, К. С.", "Петров, А. А.", "Петров"},
+         "[П] Петров:4 Петров, А. А.:3 Петров-Водкин, К. С.:2 Петровский:1"},
+        {"icu_locale \"en\"\n", {"Smith-Jones", "Smith J.", "Smith, J.", "Smith"},
+         "[S] Smith:4 Smith, J.:3 Smith J.:2 Smith-Jones:1"},
+        {"", {"б!в-г", "б!в, г"}, "[Б] б >в, г:2 >в-г:1"},
+        // The Ukrainian and Belarusian apostrophe in any of its forms is no
+        // letter; in Russian order it stays a sign.
+        {"icu_locale \"uk\"\n", {"м'яч", "м\u2019ята", "м\u02BCясо", "мязи", "мавпа"},
+         "[М] мавпа:5 мязи:4 м\u02BCясо:3 м\u2019ята:2 м'яч:1"},
+        {"icu_locale \"be\"\n", {"м'ята", "мавпа"}, "[М] мавпа:2 м'ята:1"},
+        {"", {"м'ята", "мавпа"}, "[М] м'ята:1 мавпа:2"},
+    };
+    expect_orders(cases);
 }
 
 TEST(IndexSort, LetterOrderingLeavesBlanksOut)
@@ -130,8 +163,8 @@ TEST(IndexSort, AttributesICUDoesNotKnowAreNamed)
     Style style = russian("icu_attributes \"strength:primary bogus:x\"\ncharacter_order \"SX\"\n");
     const CollationChoice choice = collation_of(style);
     EXPECT_NE(choice.problem, "");
-    ASSERT_EQ(choice.settings.attributes.size(), 1U);
-    EXPECT_EQ(choice.settings.attributes[0], std::make_pair(icu::STRENGTH, icu::PRIMARY));
+    ASSERT_EQ(choice.settings.attributes.size(), 2U);  // after numeric ordering
+    EXPECT_EQ(choice.settings.attributes[1], std::make_pair(icu::STRENGTH, icu::PRIMARY));
     EXPECT_EQ(choice.settings.locale, "ru");
 }
 

@@ -49,6 +49,22 @@ TEST(Style, AppliesEachKindOfValue)
     EXPECT_EQ(style.item_0, Style().item_0);
 }
 
+// upmendex's names for the headings' settings, as its own styles use them.
+TEST(Style, TakesUpmendexsNames)
+{
+    Style style;
+    const StyleResult result = read_style(
+        "lethead_flag -1\nlethead_prefix \"<\"\nlethead_suffix \">\"\nsymbol \"Sym\"\nsymbol_flag 2\n", style);
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(style.headings_flag, -1);
+    EXPECT_EQ(style.heading_prefix, "<");
+    EXPECT_EQ(style.heading_suffix, ">");
+    EXPECT_EQ(style.symbol, "Sym");
+    EXPECT_EQ(style.symbol_flag, 2);
+    EXPECT_TRUE(read_style("heading_flag 1\n", style).ok());
+    EXPECT_EQ(style.headings_flag, 1);
+}
+
 TEST(Style, LaterSettingsAndLaterFilesWin)
 {
     Style style;
@@ -82,6 +98,10 @@ TEST(Style, ReportsWhatItLeavesOut)
         {"preamble\npostamble \"Q\"\n", {2}, 0, Style().preamble},
         {"\"stray\" preamble \"P\"\n", {1}, 0, Style().preamble},
         {"foo preamble \"P\"\n", {1}, 0, Style().preamble},
+        // upmendex's settings for other scripts' headings, its script_* with
+        // two values, said to be left out.
+        {"kana_head \"x\"\nscript_preamble latin \"<\"\npreamble \"P\"\n", {1, 2}, 1, "P"},
+        {"symbol_flag -1\n", {1}, 0, Style().preamble},
     };
     for (const auto& c : cases) {
         Style style;
