@@ -123,9 +123,8 @@ struct Entry {
 
 // babel's names come from its .ldf files and its locale files (name.babel),
 // polyglossia's from its gloss files and their aliases. Languages that ICU
-// has no collation for (Tatar, Bashkir, Chuvash, Tajik, Ossetic, Sakha,
-// Chechen, Church Slavonic; Azerbaijani and Uzbek only in Latin) are left
-// out, since ICU would sort them as any Cyrillic text.
+// has no collation for are left out, since ICU would sort them as any
+// Cyrillic text: those below, and Azerbaijani and Uzbek, only in Latin.
 constexpr std::array<Entry, 10> LANGUAGES = {{
     {{"russian", "ru", "Символы", "Числа"}, ""},
     {{"ukrainian", "uk", "Символи", "Числа"}, ""},
@@ -140,6 +139,12 @@ constexpr std::array<Entry, 10> LANGUAGES = {{
     {{"kyrgyz", "ky", "Символдор", "Сандар"}, ""},
     {{"mongolian", "mn", "Тэмдэгтүүд", "Тоонууд"}, ""},
 }};
+
+// Cyrillic languages that ICU has no collation for, by babel's and
+// polyglossia's names: sorted as Russian.
+constexpr std::string_view WITHOUT_ORDER =
+    " tatar bashkir chuvash tajik ossetic ossetian sakha yakut chechen churchslavonic church-slavonic"
+    " churchslavic udmurt komi mari buryat kalmyk abkhazian abkhaz avar lezgian ";
 
 std::string normalized(std::string_view name)
 {
@@ -202,6 +207,13 @@ const Language* find_language(std::string_view name)
         }
     }
     return nullptr;
+}
+
+bool is_cyrillic_without_order(std::string_view name)
+{
+    const std::string key = normalized(name);
+    return !key.empty() && key.find(' ') == std::string::npos &&
+           WITHOUT_ORDER.find(' ' + key + ' ') != std::string_view::npos;
 }
 
 bool has_cyrillic_letter(std::string_view utf8)

@@ -34,6 +34,10 @@ struct Language {
 // ICU have it. nullptr for any other language.
 [[nodiscard]] const Language* find_language(std::string_view name);
 
+// Whether name (babel's or polyglossia's) is a language written in
+// Cyrillic that ICU has no order for, such as Tatar: sorted as Russian.
+[[nodiscard]] bool is_cyrillic_without_order(std::string_view name);
+
 // Whether UTF-8 text holds a letter of the Cyrillic blocks (U+0400 to
 // U+052F), which decides the order of an index whose document records no
 // language.

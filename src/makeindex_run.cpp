@@ -136,6 +136,7 @@ private:
     IndexRun report_rejected();
     IndexRun put_in_place();
     [[nodiscard]] std::string kept() const;
+    void log_failure(const IndexRun& run);
     [[nodiscard]] std::string written(bool in_place = false) const;
     [[nodiscard]] Delivery output_delivery() const;
     [[nodiscard]] Delivery log_delivery(const std::string& closing) const;
@@ -160,6 +161,7 @@ private:
     DocumentForm form_;
     std::string start_page_;
     std::string closing_;   // the transcript's last lines, once the .ind is staged
+    bool log_due_ = false;  // a failure from now on is told in a new log
     std::string log_text_;  // the document's LaTeX log, once read
     int log_error_ = -1;    // -1: not read yet; else 0 or the errno of the read
     engine::EngineRun sorted_;
@@ -194,12 +196,29 @@ IndexJob::IndexJob(const IndexRequest& request) : request_(request)
 IndexRun IndexJob::run()
 {
     IndexRun run = steps();
+    if (run.failed && run.stop_signal == 0) {
+        log_failure(run);
+    }
     if (!request_.quiet) {
         run.notes = notes_;
         // A failure's own line ends what the user reads.
         run.transcript = sorted_.ilg + (run.failed ? std::string() : closing_);
     }
     return run;
+}
+
+// Once the indexes are read, a failure's log ends with its line, so that no
+// earlier log is left to say "Output written": latexmk sends the user
+// there. Where the log cannot be written either, the line on standard
+// error is all there is.
+void IndexJob::log_failure(const IndexRun& run)
+{
+    if (!log_due_ || log_to_standard_error_) {
+        return;
+    }
+    const std::string head = sorted_.ilg.empty() ? std::string(engine::TRANSCRIPT_HEAD) : std::string();
+    std::vector<Delivery> log = {log_delivery(head + (run.subject.empty() ? "" : run.subject + ": ") + run.reason + "\n")};
+    (void)deliver(log, litter_);
 }
 
 // The transcript's last lines, as makeindex's, once both files are in place.
@@ -296,6 +315,10 @@ IndexRun IndexJob::choose_language()
     const int error = read_small_file(aux, text);
     const std::string recorded = error == 0 ? main_language(text) : std::string();
     language_ = find_language(recorded);
+    if (language_ == nullptr && is_cyrillic_without_order(recorded)) {
+        language_ = find_language(FALLBACK_LANGUAGE);
+        notes_.push_back(aux + ": its main language, " + recorded + ", has no order of its own here; sorting in Russian order");
+    }
     if (recorded.empty()) {
         unrecorded_language_ = aux + ": " + (error != 0 ? std::strerror(error) : "records no language");
     }
@@ -345,6 +368,7 @@ IndexRun IndexJob::read_indexes()
     if (IndexRun run = tavlon::read_indexes(index_paths_, request_.from_standard_input, indexes_); run.failed) {
         return run;
     }
+    log_due_ = true;
     for (const SourceText& index : indexes_) {
         if (IndexRun run = refuse_latex_source(index, kept()); run.failed) {
             return run;
@@ -485,6 +509,7 @@ IndexRun IndexJob::report_rejected()
         std::vector<Delivery> log = {log_delivery(subject + ": " + reason + kept() + "\n")};
         const DeliveryFailure failure = deliver(log, litter_);
         reason += failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
+        log_due_ = false;
     }
     return run_failure(subject, reason + kept());
 }

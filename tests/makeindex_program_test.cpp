@@ -573,6 +573,8 @@ const LanguageCase LANGUAGE_CASES[] = {
     {"no .aux, quiet", {"-q", "doc"}, "", RUSSIAN_ORDER, ""},
     {"no language recorded", {"doc"}, "\\relax\n", RUSSIAN_ORDER,
      "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
+    {"a Cyrillic language with no order of its own", {"doc"}, "\\babel@aux{tatar}{}\n", RUSSIAN_ORDER,
+     "tavlon-makeindex: doc.aux: its main language, tatar, has no order of its own here; sorting in Russian order\n"},
     // ICU's root order, and nothing said: the document is not Cyrillic.
     {"a language with no Cyrillic order", {"doc"}, "\\babel@aux{english}{}\n", "Linux ґанок гора", ""},
 };
@@ -744,6 +746,11 @@ struct Stop {
 // Every failure: one line naming the file concerned, status 1 (128 + the
 // signal when stopped by one), and the index, the previous .ind and .ilg as
 // they were, with no litter and no kpsewhich left running.
+// A failure once the indexes are read is told in a new log, whose last
+// line is the one on standard error: no earlier log is left to say
+// "Output written".
+const std::string TOLD = "the new log ends with the line of the failure";
+
 struct Failure {
     const char* what;
     Names arguments;  // run in the folder that holds doc.idx
@@ -753,7 +760,7 @@ struct Failure {
     std::string path_prefix = "";  // put before PATH; EMPTY for an empty PATH
     bool on_tiny_disk = false;     // run with a disk of one page mounted at tiny/
     Stop stop = {};
-    std::string new_log = "";  // where the new log tells why: a line the new doc.ilg holds
+    std::string new_log = "";  // where the new log tells why: a line the new doc.ilg holds, or TOLD
     bool old_ind = true;       // an earlier doc.ind and doc.ilg are there
     bool index_on_stdin = false;  // doc.idx is also standard input
     bool as_nobody = false;       // run as an ordinary user, in a folder of its own
@@ -837,7 +844,7 @@ const Failure FAILURES[] = {
     {"log names the index", {"-t", "./doc.idx", "doc"},
      "tavlon-makeindex: ./doc.idx: is an input index; refusing to write over it\n"},
     {"output in a missing folder", {"-o", "no/doc.ind", "doc"},
-     "tavlon-makeindex: no/doc.ind: No such file or directory\n"},
+     "tavlon-makeindex: no/doc.ind: No such file or directory\n", UTF8_INDEX, nullptr, "", false, {}, TOLD},
     // Refused as makeindex refuses them, though the folder would let them be
     // replaced; known before either file is written.
     {"a write-protected index", {"doc"}, "tavlon-makeindex: doc.ind: Permission denied\n", UTF8_INDEX,
@@ -849,16 +856,17 @@ const Failure FAILURES[] = {
     {"bytes that are not UTF-8 and no LaTeX log", {"-q", "doc"},
      "tavlon-makeindex: doc.idx:2: holds bytes that are not UTF-8, and doc.log, which would name the document's "
      "8-bit input encoding, cannot be read: No such file or directory; doc.ind left as it was\n",
-     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n"},
+     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD},
     {"bytes that are not UTF-8 in a UTF-8 document", {"-q", "doc"},
      "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit Cyrillic input "
      "encoding to read them by; doc.ind left as it was\n",
      "\\indexentry{\xD0\x90\xE0}{1}\n",
-     [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); }},
+     [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); },
+     "", false, {}, TOLD},
     {"bytes that are not UTF-8 on standard input", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
      "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit Cyrillic "
      "input encoding to read them by; doc.ind left as it was\n",
-     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, "", true, true},
+     "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD, true, true},
     // The entry is quoted, and the log ends as the one line does.
     {"a malformed entry", {"doc"},
      "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line, in `\\indexentry{a{b}{1}'; 1 of 2 "
@@ -898,10 +906,10 @@ const Failure FAILURES[] = {
      UTF8_INDEX, nullptr, "EMPTY"},
     {"ICU refuses a style's rules", {"-s", "rules.ist", "doc"},
      "tavlon-makeindex: the collation rules are not ICU's: U_INVALID_FORMAT_ERROR; doc.ind left as it was\n",
-     UTF8_INDEX, refused_rules},
+     UTF8_INDEX, refused_rules, "", false, {}, TOLD},
     {"ICU refuses a style's rules where there was no .ind", {"-q", "-s", "rules.ist", "doc"},
      "tavlon-makeindex: the collation rules are not ICU's: U_INVALID_FORMAT_ERROR; no .ind written\n", UTF8_INDEX,
-     refused_rules, "", false, {}, "", false},
+     refused_rules, "", false, {}, TOLD, false},
     {"an index and a log that are one file", {"-o", "same", "-t", "./same", "doc"},
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
     {"the default log named as the index", {"-o", "doc.ilg", "doc"},
@@ -931,9 +939,9 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n", UTF8_INDEX, log_as_pipe, "",
      false, while_log_is_read(SIGINT)},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
-     index_too_big_for_a_tiny_disk(), nullptr, "", true},
+     index_too_big_for_a_tiny_disk(), nullptr, "", true, {}, TOLD},
     {"-p any without the document's log", {"-p", "any", "doc"},
-     "tavlon-makeindex: doc.log: No such file or directory\n"},
+     "tavlon-makeindex: doc.log: No such file or directory\n", UTF8_INDEX, nullptr, "", false, {}, TOLD},
     {"-p even with the index on standard input alone", {"-p", "even", "-i", "-o", "doc.ind"},
      "tavlon-makeindex: -p even: needs the document's LaTeX log, and an index from standard input has none\n",
      UTF8_INDEX, nullptr, "", false, {}, "", true, true},
@@ -959,11 +967,12 @@ const Failure FAILURES[] = {
      [](const TempFolder& d) {
          write_file(d.path("doc.tex"), "\\documentclass{book}\n\\usepackage{makeidx}\n\\makeindex\n"
                                        "\\begin{document}\nText\\index{text}, more\\index{more}.\n\\end{document}\n");
-     }},
+     },
+     "", false, {}, TOLD},
     {"splitidx's entries for several indexes", {"doc"},
      "tavlon-makeindex: doc.idx:2: holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
      "without its split option; sort them with: splitindex -m tavlon-makeindex doc\n",
-     "\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n"},
+     "\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n", nullptr, "", false, {}, TOLD},
     {"a language that is not Cyrillic", {"-a", "english", "doc"},
      "tavlon-makeindex: english: not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its "
      "manual for the list\n"},
@@ -1068,6 +1077,11 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     EXPECT_EQ(read_file(dir.path("doc.ind")), failure.old_ind ? OLD_IND : "");
     if (failure.new_log.empty()) {
         EXPECT_EQ(read_file(dir.path("doc.ilg")), failure.old_ind ? OLD_ILG : "");
+    } else if (failure.new_log == TOLD) {
+        const std::string log = read_file(dir.path("doc.ilg"));
+        const std::string line = failure.report.substr(std::string("tavlon-makeindex: ").size());
+        EXPECT_EQ(log.rfind("This is tavlon-makeindex.\n", 0), 0U) << log;
+        EXPECT_EQ(log.substr(log.size() - std::min(log.size(), line.size())), line) << log;
     } else {
         EXPECT_NE(read_file(dir.path("doc.ilg")).find(failure.new_log), std::string::npos) << read_file(dir.path("doc.ilg"));
     }

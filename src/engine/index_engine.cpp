@@ -97,7 +97,7 @@ void write_output(const SortedIndex& index, const Style& style, const EngineInpu
 EngineRun run_engine(EngineInput input)
 {
     EngineRun run;
-    run.ilg = "This is tavlon-makeindex.\n";
+    run.ilg = TRANSCRIPT_HEAD;
     const Style style = read_styles(input, run);
     const std::unique_ptr<Collation> collation = open_collation(style, run);
     if (collation == nullptr) {

@@ -35,6 +35,9 @@ struct EngineInput {
     std::string log_name;
 };
 
+// The transcript's first line.
+inline constexpr char TRANSCRIPT_HEAD[] = "This is tavlon-makeindex.\n";
+
 struct EngineRun {
     std::string problem;  // non-empty: the order could not be set up (ICU); nothing else holds
     std::string ind;      // UTF-8, as the styles' strings and the keys make it
