@@ -264,9 +264,10 @@ private:
 };
 
 // Style names that the command line must quote: blanks, quotes, backslashes
-// before a quote or at the end, an empty one, Cyrillic letters.
+// before a quote or at the end, Cyrillic letters. (An empty one is refused
+// before anything runs.)
 const std::vector<std::string> AWKWARD_VALUES = {
-    "", "два слова", "\"в кавычках\"", "a\\\\\"b",
+    "два слова", "\"в кавычках\"", "a\\\\\"b",
     "конец\\", "конец\\\\ ", "\\\\сервер\\папка\\", "tab\there",
 };
 
