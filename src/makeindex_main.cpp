@@ -1,6 +1,7 @@
 // tavlon-makeindex: makeindex for Russian indexes. The front end: the only
 // place that prints and chooses the exit status.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,11 @@ int main(int argc, char** argv)
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }
-    return report(tavlon::make_index(parsed.request));
+    // Caught, so that the stack unwinds and the run's files are removed.
+    try {
+        return report(tavlon::make_index(parsed.request));
+    } catch (const std::bad_alloc&) {
+        (void)std::fprintf(stderr, "%s: not enough memory\n", PROGRAM);
+        return EXIT_FAILED;
+    }
 }
