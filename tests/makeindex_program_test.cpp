@@ -533,16 +533,18 @@ TEST(Makeindex, LooksForTheDocumentInLogFilesOfAnySizeAndPassesPipesOver)
     TempFolder dir;
     write_file(dir.path("persons.idx"), UKRAINIAN_WORDS);
     ASSERT_EQ(::mkfifo(dir.path("stray.log").c_str(), 0644), 0);
-    write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
-    const std::string log = dir.path("thesis.log");
-    write_file(log, "This is pdfTeX, Version 3.141592653\n");
-    ASSERT_EQ(::truncate(log.c_str(), 300L << 20), 0);
-    std::ofstream(log, std::ios::app) << "\\openout4 = `persons.idx'.\n";
     Names command = makeindex_command({"-q", dir.path("persons")});
     if (command.front() == TAVLON_MAKEINDEX_BINARY) {
         command.insert(command.begin(), {"prlimit", "--as=" + std::to_string(200L << 20)});
     }
     command.insert(command.begin(), {"timeout", "-s", "KILL", "60"});
+    const RunResult alone = run_command(command);  // no log names it: every one looked at
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+    const std::string log = dir.path("thesis.log");
+    write_file(log, "This is pdfTeX, Version 3.141592653\n");
+    ASSERT_EQ(::truncate(log.c_str(), 300L << 20), 0);
+    std::ofstream(log, std::ios::app) << "\\openout4 = `persons.idx'.\n";
     const RunResult run = run_command(command);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(entries_of(read_file(dir.path("persons.ind"))), UKRAINIAN_ORDER);
