@@ -613,6 +613,7 @@ struct Failure {
     std::string memory_limit = "";    // the run's address space, as prlimit --as takes it
     std::string standard_input = "";  // standard input, where it is not doc.idx
     std::string not_reached = "";     // a line of the transcript that the run stops before
+    bool unwrapped = false;  // run only as itself: under valgrind its memory and speed are another's
 };
 
 // f run with at most mebibytes of address space, and input, if given, as
@@ -621,6 +622,7 @@ Failure in_memory(Failure f, long mebibytes, const std::string& input = "")
 {
     f.memory_limit = std::to_string(mebibytes << 20);
     f.standard_input = input;
+    f.unwrapped = true;
     return f;
 }
 
@@ -791,7 +793,7 @@ const Failure FAILURES[] = {
      [](const TempFolder& d) { make_pipe(d, "pipe.ind"); }, "", false, while_waiting_in(SIGTERM, "wait_for_partner")},
     {"SIGTERM while a big index is sorted", {"doc", "big"},
      "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, big_index, "", false,
-     while_sorting(SIGTERM), "", true, false, "", "", "Generating output file"},
+     while_sorting(SIGTERM), "", true, false, "", "", "Generating output file", true},
     // Out of memory: one line, however the input grew.
     in_memory({"standard input that never ends", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
                "tavlon-makeindex: stdin: not enough memory to read it whole\n"},
@@ -887,6 +889,9 @@ class MakeindexFailure : public testing::TestWithParam<Failure> {};
 TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
 {
     const Failure& failure = GetParam();
+    if (const std::string runner = makeindex_command({}).front(); failure.unwrapped && runner != TAVLON_MAKEINDEX_BINARY) {
+        GTEST_SKIP() << "SKIPPED: " << failure.what << ": not under " << runner;
+    }
     TempFolder dir;
     write_file(dir.path("doc.idx"), failure.index);
     if (failure.old_ind) {
@@ -918,9 +923,6 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     }
     Names command = makeindex_command_by_path(failure.arguments);
     if (!failure.memory_limit.empty()) {
-        if (command.front() != TAVLON_MAKEINDEX_BINARY) {
-            GTEST_SKIP() << "SKIPPED: " << failure.what << ": a memory limit would bind the wrapper too";
-        }
         command.insert(command.begin(), {"prlimit", "--as=" + failure.memory_limit});
     }
     command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure),
