@@ -844,8 +844,8 @@ void PrintTo(const Failure& failure, std::ostream* out)
 
 // The shell's end of the command: the program run as it is, or with the
 // stop sent once its condition holds (checked for at most ten seconds).
-// A program that has not ended ten seconds after it is killed, to fail
-// the test rather than hang it.
+// A program that has not ended ten seconds after the stop is killed, to
+// fail the test rather than hang it.
 std::string run_until(const Failure& failure)
 {
     const Stop& stop = failure.stop;
