@@ -2,6 +2,7 @@
 // file descriptors, with every failure returned as an errno value.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct OpenResult {
 // Opens an existing file for reading, like open_input, without refusing a
 // directory specially; for the work files of a run.
 [[nodiscard]] OpenResult open_for_reading(const char* path);
+
+// Opens a regular file for reading, and nothing else (EINVAL): a pipe or a
+// device found by name may never end, or never open.
+[[nodiscard]] OpenResult open_regular_file(const char* path);
 
 // Creates a file that did not exist, for writing (mode 0666 less umask).
 [[nodiscard]] OpenResult create_new_file(const char* path);
@@ -103,8 +108,14 @@ struct OutputTarget {
 
 [[nodiscard]] int remove_file(const std::string& path);
 
-// Reads a file of a few megabytes at most whole; returns 0 or the errno.
-[[nodiscard]] int read_small_file(const std::string& path, std::string& text);
+// What read_small_file reads at most, unless told otherwise: more than
+// any LaTeX log or .aux, less than would strain the memory.
+inline constexpr std::size_t SMALL_FILE_LIMIT = std::size_t{64} << 20;
+
+// Reads a file of at most limit bytes whole; returns 0 or the errno, EFBIG
+// for a longer one, which is read no further.
+[[nodiscard]] int read_small_file(const std::string& path, std::string& text,
+                                  std::size_t limit = SMALL_FILE_LIMIT);
 
 // Whether both paths name one existing file.
 [[nodiscard]] bool same_file(const std::string& a, const std::string& b);

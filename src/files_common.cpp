@@ -10,7 +10,7 @@
 
 namespace tavlon {
 
-int read_small_file(const std::string& path, std::string& text)
+int read_small_file(const std::string& path, std::string& text, std::size_t limit)
 {
     const OpenResult opened = open_for_reading(path.c_str());
     if (opened.status != OpenStatus::ok) {
@@ -24,6 +24,10 @@ int read_small_file(const std::string& path, std::string& text)
         if (got.error != 0 || got.count == 0) {
             (void)close_file(opened.fd);
             return got.error;
+        }
+        if (got.count > limit - text.size()) {
+            (void)close_file(opened.fd);  // read only: nothing to lose
+            return EFBIG;
         }
         text.append(reinterpret_cast<const char*>(buffer), got.count);
     }

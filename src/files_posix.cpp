@@ -1,5 +1,6 @@
 #include "files.h"
 #include "files_platform.h"
+#include "stop_requests.h"
 
 #include <cerrno>
 #include <csignal>
@@ -266,6 +267,26 @@ OpenResult open_for_reading(const char* path)
     return fd < 0 ? failed(errno) : OpenResult{OpenStatus::ok, fd, 0};
 }
 
+// Asked first, so that a device is never opened; opened without waiting,
+// as a pipe would wait for its writer, and asked again, in case the path
+// changed in between.
+OpenResult open_regular_file(const char* path)
+{
+    if (!is_regular_file(path)) {
+        return failed(EINVAL);
+    }
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return failed(errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return failed(EINVAL);
+    }
+    return {OpenStatus::ok, fd, 0};
+}
+
 OpenResult create_new_file(const char* path)
 {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -349,6 +370,8 @@ int close_file(int fd)
     return ::close(fd) == 0 ? 0 : errno;
 }
 
+// A read or write cut short by a request to stop is not taken up again:
+// the input may never end, and the reader of a pipe never come.
 ReadResult FileSource::read(unsigned char* buffer, std::size_t capacity)
 {
     for (;;) {
@@ -356,7 +379,7 @@ ReadResult FileSource::read(unsigned char* buffer, std::size_t capacity)
         if (count >= 0) {
             return {static_cast<std::size_t>(count), 0};
         }
-        if (errno != EINTR) {
+        if (errno != EINTR || stop_requested() != 0) {
             return {0, errno};
         }
     }
@@ -367,7 +390,7 @@ int FileSink::write(const unsigned char* data, std::size_t length)
     while (length > 0) {
         const ssize_t count = ::write(fd_, data, length);
         if (count < 0) {
-            if (errno == EINTR) {
+            if (errno == EINTR && stop_requested() == 0) {
                 continue;
             }
             return errno;

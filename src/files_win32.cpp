@@ -155,6 +155,11 @@ OpenResult open_for_reading(const char* path)
     return opened(open_handle(path, GENERIC_READ, OPEN_EXISTING), _O_RDONLY);
 }
 
+OpenResult open_regular_file(const char* path)
+{
+    return is_regular_file(path) ? open_for_reading(path) : failed(EINVAL);
+}
+
 OpenResult create_new_file(const char* path)
 {
     return opened(open_handle(path, GENERIC_WRITE, CREATE_NEW), _O_WRONLY);

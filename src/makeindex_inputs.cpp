@@ -1,12 +1,19 @@
 #include "makeindex_inputs.h"
 
+#include <cerrno>
+#include <new>
+
 #include "child_process.h"
 #include "files.h"
 #include "index_scan.h"
+#include "stop_requests.h"
 
 namespace tavlon {
 
 namespace {
+
+// Styles are a few kilobytes; more is something else named as one.
+constexpr std::size_t STYLE_LIMIT = std::size_t{1} << 20;
 
 bool has_extension(const std::string& path)
 {
@@ -20,6 +27,28 @@ bool has_latex_files(const std::string& document)
     return path_exists(document + ".log") || path_exists(document + ".aux");
 }
 
+// Whether the regular file at path holds words, read piece by piece: a log
+// that is not the document's may be of any size.
+bool file_holds(const std::string& path, const std::string& words)
+{
+    const OpenResult opened = open_regular_file(path.c_str());
+    if (opened.status != OpenStatus::ok) {
+        return false;
+    }
+    FileSource source(opened.fd);
+    std::string window;  // the end of the piece before, where words may begin, and this piece
+    unsigned char buffer[64 * 1024];
+    bool found = false;
+    for (ReadResult got = source.read(buffer, sizeof buffer); !found && got.error == 0 && got.count > 0;
+         got = source.read(buffer, sizeof buffer)) {
+        window.erase(0, window.size() < words.size() ? 0 : window.size() - words.size() + 1);
+        window.append(reinterpret_cast<const char*>(buffer), got.count);
+        found = window.find(words) != std::string::npos;
+    }
+    (void)close_file(opened.fd);  // read only: nothing to lose
+    return found;
+}
+
 // The base of the LaTeX log in index's folder that says it opened index,
 // as "\openout4 = `persons.idx'.", or empty.
 std::string log_that_wrote(const std::string& index)
@@ -27,29 +56,49 @@ std::string log_that_wrote(const std::string& index)
     const std::string folder = folder_of(index);
     const std::string opened = "= `" + name_of(index) + "'";
     for (const std::string& name : names_in_folder(folder)) {
-        std::string text;
         std::string path = folder;
         path += '/';
         path += name;
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && read_small_file(path, text) == 0 &&
-            text.find(opened) != std::string::npos) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && file_holds(path, opened)) {
             return path.substr(0, path.size() - 4);
         }
     }
     return {};
 }
 
+// Windows editors begin a UTF-8 file with one; TeX's files never do.
+void skip_byte_order_mark(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
+}
+
+// ENOMEM when the text outgrows the memory: what was read then goes.
 int read_all(int fd, std::string& text)
 {
     FileSource source(fd);
     unsigned char buffer[16 * 1024];
-    for (;;) {
-        const ReadResult got = source.read(buffer, sizeof buffer);
-        if (got.error != 0 || got.count == 0) {
-            return got.error;
+    try {
+        for (;;) {
+            const ReadResult got = source.read(buffer, sizeof buffer);
+            if (got.error != 0 || got.count == 0) {
+                return got.error;
+            }
+            if (stop_requested() != 0) {
+                return EINTR;  // a file of gigabytes is not read to its end
+            }
+            text.append(reinterpret_cast<const char*>(buffer), got.count);
         }
-        text.append(reinterpret_cast<const char*>(buffer), got.count);
+    } catch (const std::bad_alloc&) {
+        std::string().swap(text);
+        return ENOMEM;
     }
+}
+
+IndexRun read_failure(const std::string& file, int error)
+{
+    return error == ENOMEM ? run_failure(file, "not enough memory to read it whole") : run_failure_errno(file, error);
 }
 
 int read_index(const std::string& path, std::string& text)
@@ -145,15 +194,17 @@ IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input
     for (const std::string& path : paths) {
         SourceText index{path, {}};
         if (const int error = read_index(path, index.text); error != 0) {
-            return run_failure_errno(path, error);
+            return read_failure(path, error);
         }
+        skip_byte_order_mark(index.text);
         indexes.push_back(std::move(index));
     }
     if (standard_input) {
         SourceText index{STANDARD_INPUT, {}};
         if (const int error = read_all(0, index.text); error != 0) {
-            return run_failure_errno(STANDARD_INPUT, error);
+            return read_failure(STANDARD_INPUT, error);
         }
+        skip_byte_order_mark(index.text);
         indexes.push_back(std::move(index));
     }
     return {};
@@ -201,8 +252,13 @@ IndexRun read_style(const std::string& given, const std::string& kept, SourceTex
             return run_failure(given, "no such style file, here or in TeX's folders" + kept);
         }
     }
-    const int error = read_small_file(path, style.text);
-    return error == 0 ? IndexRun{} : run_failure_errno(given, error);
+    const int error = read_small_file(path, style.text, STYLE_LIMIT);
+    if (error != 0) {
+        return error == EFBIG ? run_failure(given, "over 1 MiB, which no style is; not read")
+                              : run_failure_errno(given, error);
+    }
+    skip_byte_order_mark(style.text);
+    return {};
 }
 
 }  // namespace tavlon

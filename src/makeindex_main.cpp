@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -135,5 +136,11 @@ int main(int argc, char** argv)
     if (parsed.problem != tavlon::OptionProblem::none) {
         return report_option_problem(parsed);
     }
-    return report(tavlon::make_index(parsed.request));
+    // Caught, so that the stack unwinds and the run's files are removed.
+    try {
+        return report(tavlon::make_index(parsed.request));
+    } catch (const std::bad_alloc&) {
+        (void)std::fprintf(stderr, "%s: not enough memory\n", PROGRAM);
+        return EXIT_FAILED;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ public:
 
 private:
     IndexRun steps();
+    IndexRun within_memory(IndexRun (IndexJob::*step)());
     IndexRun check_outputs();
     IndexRun choose_language();
     void settle_unrecorded_language(const std::vector<engine::SourceText>& indexes);
@@ -245,12 +247,23 @@ IndexRun IndexJob::steps()
         if (const int signal = stop_requested(); signal != 0) {
             return stopped(signal, kept());
         }
-        if (IndexRun run = (this->*step)(); run.failed) {
+        if (IndexRun run = within_memory(step); run.failed) {
             const int signal = stop_requested();
             return signal != 0 ? stopped(signal, kept()) : run;
         }
     }
     return {};
+}
+
+// A step that runs out of memory leaves what it made to be freed as the
+// stack unwinds; the run ends there, as with any failure.
+IndexRun IndexJob::within_memory(IndexRun (IndexJob::*step)())
+{
+    try {
+        return (this->*step)();
+    } catch (const std::bad_alloc&) {
+        return run_failure(index_paths_.empty() ? STANDARD_INPUT : index_paths_.front(), "not enough memory" + kept());
+    }
 }
 
 // Nothing is written over an index, nor the index and its log into one
@@ -483,7 +496,11 @@ IndexRun IndexJob::sort()
                      request_.quiet};
     input.output_name = output_;
     input.log_name = log_;
+    input.stopped = [] { return stop_requested() != 0; };
     sorted_ = engine::run_engine(std::move(input));
+    if (sorted_.stopped) {
+        return run_failure({}, "stopped");  // the caller tells the user by which request
+    }
     if (!sorted_.problem.empty()) {
         return run_failure({}, sorted_.problem + kept());
     }

@@ -14,7 +14,7 @@ namespace tavlon {
 // and the rest, as Cyrillic languages' books and ICU have it.
 inline constexpr char CYRILLIC_FIRST[] = "SNCLGJKHDT";
 
-// A request to stop (see stop_requests.h) ends the run at its next step,
+// A request to stop (see stop_requests.h) ends the run within a moment,
 // after it has cleaned up; the caller then ends as stopped.
 [[nodiscard]] IndexRun make_index(const IndexRequest& request);
 

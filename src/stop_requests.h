@@ -8,9 +8,10 @@ namespace tavlon {
 
 // While one lives, a request to stop does not end the process: the first is
 // recorded and passed on to the program that run_program waits for (Ctrl-C
-// stays the terminal's to send it), and the run acts on it between its
-// steps, after cleaning up. A signal ignored when this process started
-// (nohup) stays ignored. One at a time.
+// stays the terminal's to send it), a read, write or open that waits is cut
+// short (EINTR), and the run acts on it at its next check, after cleaning
+// up. A signal ignored when this process started (nohup) stays ignored.
+// One at a time.
 class StopRequests {
 public:
     StopRequests();

@@ -18,12 +18,21 @@ static_assert(sizeof(pid_t) <= sizeof(sig_atomic_t), "a pid must fit where the h
 // Only what a signal handler may touch.
 volatile sig_atomic_t first_request = 0;
 volatile sig_atomic_t passed_on_to = 0;  // the child to pass requests on to; 0: none
+volatile sig_atomic_t reminding = 0;     // while a StopRequests lives
+
+// A request that comes between a check of first_request and the blocking
+// call after it would not cut that call short: the alarm does, a moment
+// later, and again each second while the run lasts.
+constexpr unsigned REMINDER_SECONDS = 1;
 
 extern "C" void record_stop(int signal)
 {
     const int saved_errno = errno;
     if (first_request == 0) {
         first_request = signal;
+        if (reminding != 0) {
+            (void)::alarm(REMINDER_SECONDS);
+        }
     }
     if (passed_on_to > 0) {
         (void)::kill(static_cast<pid_t>(passed_on_to), signal);
@@ -31,22 +40,42 @@ extern "C" void record_stop(int signal)
     errno = saved_errno;
 }
 
+extern "C" void remind(int)
+{
+    const int saved_errno = errno;
+    if (reminding != 0) {
+        (void)::alarm(REMINDER_SECONDS);
+    }
+    errno = saved_errno;
+}
+
 struct sigaction saved_actions[STOP_SIGNAL_COUNT];
+struct sigaction saved_alarm;
+
+// No SA_RESTART: a read, write, open or wait that blocks is cut short with
+// EINTR, for the run to see the request.
+struct sigaction handled_by(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = 0;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : STOP_SIGNALS) {
+        sigaddset(&action.sa_mask, signal);
+    }
+    sigaddset(&action.sa_mask, SIGALRM);
+    return action;
+}
 
 }  // namespace
 
-// Restarting interrupted calls keeps every read and write as it was: the
-// run looks at the request between its steps.
 StopRequests::StopRequests()
 {
     first_request = 0;
-    struct sigaction recording {};
-    recording.sa_handler = record_stop;
-    recording.sa_flags = SA_RESTART;
-    sigemptyset(&recording.sa_mask);
-    for (const int signal : STOP_SIGNALS) {
-        sigaddset(&recording.sa_mask, signal);
-    }
+    const struct sigaction recording = handled_by(record_stop);
+    const struct sigaction reminder = handled_by(remind);
+    (void)::sigaction(SIGALRM, &reminder, &saved_alarm);
+    reminding = 1;
     for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) {
         if (::sigaction(STOP_SIGNALS[i], nullptr, &saved_actions[i]) == 0 &&
             saved_actions[i].sa_handler != SIG_IGN) {
@@ -55,11 +84,15 @@ StopRequests::StopRequests()
     }
 }
 
+// A reminder already on its way finds reminding 0 and sets no other.
 StopRequests::~StopRequests()
 {
     for (int i = 0; i < STOP_SIGNAL_COUNT; ++i) {
         (void)::sigaction(STOP_SIGNALS[i], &saved_actions[i], nullptr);
     }
+    reminding = 0;
+    (void)::alarm(0);
+    (void)::sigaction(SIGALRM, &saved_alarm, nullptr);
     first_request = 0;
 }
 

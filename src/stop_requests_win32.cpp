@@ -13,6 +13,7 @@ namespace tavlon {
 namespace {
 
 std::atomic<int> first_request{0};
+std::atomic<HANDLE> run_thread{nullptr};  // the thread the StopRequests began on, whose waits a request cuts short
 
 void record(int signal)
 {
@@ -25,6 +26,11 @@ BOOL WINAPI record_stop(DWORD event)
 {
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
         record(SIGINT);
+        // A read of a pipe that never ends, or a write to one nobody reads,
+        // fails then, as EINTR does on POSIX.
+        if (const HANDLE thread = run_thread.load(); thread != nullptr) {
+            (void)::CancelSynchronousIo(thread);
+        }
         return TRUE;
     }
     return FALSE;
@@ -35,12 +41,16 @@ BOOL WINAPI record_stop(DWORD event)
 StopRequests::StopRequests()
 {
     first_request = 0;
+    run_thread = ::OpenThread(THREAD_TERMINATE, FALSE, ::GetCurrentThreadId());
     (void)::SetConsoleCtrlHandler(record_stop, TRUE);
 }
 
 StopRequests::~StopRequests()
 {
     (void)::SetConsoleCtrlHandler(record_stop, FALSE);
+    if (const HANDLE thread = run_thread.exchange(nullptr); thread != nullptr) {
+        (void)::CloseHandle(thread);
+    }
     first_request = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -224,6 +225,17 @@ const StyleCase STYLE_CASES[] = {
                    std::string::npos)
              << ind;
          EXPECT_EQ(ind.find_first_of("\xD0\xD1\xD2"), std::string::npos) << ind;
+     }},
+    // As Windows editors save UTF-8.
+    {"a byte order mark before an index and a style", {"-q", "-s", "marked.ist", "doc"},
+     [](const TempFolder& d) {
+         write_file(d.path("doc.idx"), "\xEF\xBB\xBF" + UTF8_INDEX);
+         write_file(d.path("marked.ist"), "\xEF\xBB\xBFheadings_flag 1\nheading_prefix \"\\\\letter{\"\nheading_suffix \"}\"\n");
+     },
+     [](const TempFolder& d, const RunResult&) {
+         const std::string ind = read_file(d.path("doc.ind"));
+         EXPECT_EQ(entries_of(ind), UTF8_ORDER) << ind;
+         EXPECT_NE(ind.find("\\letter{Б}"), std::string::npos) << ind;
      }},
     {"-s given twice", {"-q", "-s", "headings.ist", "-spreamble.ist", "doc"}, nullptr,
      [](const TempFolder& d, const RunResult&) {
@@ -698,6 +710,31 @@ TEST(Makeindex, FindsTheDocumentOfAnIndexNamedOtherwise)
     }
 }
 
+// The logs that may name such an index are looked through piece by piece,
+// and only if they are files: a pipe named x.log would never end, and a
+// big log is not held whole (here, under a memory limit smaller than it).
+TEST(Makeindex, LooksForTheDocumentInLogFilesOfAnySizeAndPassesPipesOver)
+{
+    TempFolder dir;
+    write_file(dir.path("persons.idx"), UKRAINIAN_WORDS);
+    ASSERT_EQ(::mkfifo(dir.path("stray.log").c_str(), 0644), 0);
+    Names command = makeindex_command({"-q", dir.path("persons")});
+    if (command.front() == TAVLON_MAKEINDEX_BINARY) {
+        command.insert(command.begin(), {"prlimit", "--as=" + std::to_string(200L << 20)});
+    }
+    command.insert(command.begin(), {"timeout", "-s", "KILL", "60"});
+    const RunResult alone = run_command(command);  // no log names it: every one looked at
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    write_file(dir.path("thesis.aux"), "\\babel@aux{ukrainian}{}\n");
+    const std::string log = dir.path("thesis.log");
+    write_file(log, "This is pdfTeX, Version 3.141592653\n");
+    ASSERT_EQ(::truncate(log.c_str(), 300L << 20), 0);
+    std::ofstream(log, std::ios::app) << "\\openout4 = `persons.idx'.\n";
+    const RunResult run = run_command(command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(entries_of(read_file(dir.path("persons.ind"))), UKRAINIAN_ORDER);
+}
+
 // Index packages that write the document's own 8-bit bytes (index, or
 // \string): sorted as the letters they are in the code page the LaTeX log
 // names, and given back as those bytes; an escape among them comes back as
@@ -764,7 +801,33 @@ struct Failure {
     bool old_ind = true;       // an earlier doc.ind and doc.ilg are there
     bool index_on_stdin = false;  // doc.idx is also standard input
     bool as_nobody = false;       // run as an ordinary user, in a folder of its own
+    std::string memory_limit = "";    // the run's address space, as prlimit --as takes it
+    std::string standard_input = "";  // standard input, where it is not doc.idx
+    std::string not_reached = "";     // a line of the transcript that the run stops before
+    bool unwrapped = false;  // run only as itself: under valgrind its memory and speed are another's
 };
+
+// f run with at most mebibytes of address space, and input, if given, as
+// its standard input.
+Failure in_memory(Failure f, long mebibytes, const std::string& input = "")
+{
+    f.memory_limit = std::to_string(mebibytes << 20);
+    f.standard_input = input;
+    f.unwrapped = true;
+    return f;
+}
+
+// Far more entries than a test's index has, named big.idx: seconds of
+// sorting, and hundreds of megabytes of memory.
+void big_index(const TempFolder& d)
+{
+    std::string index;
+    for (long i = 0; i < 600000; ++i) {
+        index += "\\indexentry{слово " + std::to_string(i * 7919 % 1000003) + "!часть " + std::to_string(i % 13) + "}{" +
+                 std::to_string(i % 500 + 1) + "}\n";
+    }
+    write_file(d.path("big.idx"), index);
+}
 
 // A stand-in for kpsewhich in bin/ that runs until a signal ends it; it
 // writes its pid to bin/pid, and the number of the signal to bin/ended.
@@ -798,6 +861,30 @@ Stop while_log_is_read(int signal)
     return {signal,
             "[ \"$(readlink /proc/$$/exe)\" != \"$shell\" ] && ls -l /proc/$$/fd 2>/dev/null | grep -q 'doc.log$'",
             "echo '[1]' >&3; exec 3>&-", "shell=$(readlink /proc/$$/exe); exec 3<>doc.log"};
+}
+
+// The stop sent once tavlon-makeindex waits in a kernel function named
+// with wchan ("pipe_read", "wait_for_partner" for a pipe's other end).
+Stop while_waiting_in(int signal, const std::string& wchan, const std::string& before = "")
+{
+    return {signal, "[ \"$(readlink /proc/$$/exe)\" != \"$shell\" ] && grep -q " + wchan + " /proc/$$/wchan", "",
+            "shell=$(readlink /proc/$$/exe)\n" + before};
+}
+
+// The stop sent while tavlon-makeindex sorts big.idx: once it holds more
+// than twice its size, which only sorting takes.
+Stop while_sorting(int signal)
+{
+    return {signal,
+            "[ \"$(readlink /proc/$$/exe)\" != \"$shell\" ] && "
+            "[ $(($(sed -n 's/^VmRSS:[^0-9]*\\([0-9]*\\).*/\\1/p' /proc/$$/status) * 1024)) -gt $((2 * size)) ] "
+            "2>/dev/null",
+            "", "shell=$(readlink /proc/$$/exe); size=$(wc -c <big.idx)"};
+}
+
+void make_pipe(const TempFolder& d, const char* name)
+{
+    ASSERT_EQ(::mkfifo(d.path(name).c_str(), 0644), 0);
 }
 
 // A style whose tailoring ICU refuses.
@@ -938,6 +1025,31 @@ const Failure FAILURES[] = {
     {"Ctrl-C while the document's log is read", {"-p", "odd", "doc"},
      "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n", UTF8_INDEX, log_as_pipe, "",
      false, while_log_is_read(SIGINT)},
+    // In every step: waiting for input or for a reader, or sorting.
+    {"Ctrl-C while standard input never ends", {"-i", "-o", "doc.ind", "-t", "doc.ilg"},
+     "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n", UTF8_INDEX,
+     [](const TempFolder& d) { make_pipe(d, "endless"); }, "", false,
+     while_waiting_in(SIGINT, "pipe_read", "exec 0<>endless")},
+    {"SIGTERM while the .ind is a pipe nobody reads", {"-o", "pipe.ind", "doc"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); pipe.ind left as it was\n", UTF8_INDEX,
+     [](const TempFolder& d) { make_pipe(d, "pipe.ind"); }, "", false, while_waiting_in(SIGTERM, "wait_for_partner")},
+    {"SIGTERM while a big index is sorted", {"doc", "big"},
+     "tavlon-makeindex: stopped by signal 15 (SIGTERM); doc.ind left as it was\n", UTF8_INDEX, big_index, "", false,
+     while_sorting(SIGTERM), "", true, false, false, "", "", "Generating output file", true},
+    // Out of memory: one line, however the input grew.
+    in_memory({"standard input that never ends", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
+               "tavlon-makeindex: stdin: not enough memory to read it whole\n"},
+              200, "/dev/zero"),
+    in_memory({"an index too big for the memory", {"-q", "big", "-o", "doc.ind", "-t", "doc.ilg"},
+               "tavlon-makeindex: big.idx: not enough memory; doc.ind left as it was\n", UTF8_INDEX, big_index, "",
+               false, {}, TOLD},
+              150),
+    in_memory({"a style that never ends", {"-q", "-s", "/dev/zero", "doc"},
+               "tavlon-makeindex: /dev/zero: over 1 MiB, which no style is; not read\n"},
+              200),
+    {"a style of megabytes", {"-q", "-s", "big.ist", "doc"},
+     "tavlon-makeindex: big.ist: over 1 MiB, which no style is; not read\n", UTF8_INDEX,
+     [](const TempFolder& d) { write_file(d.path("big.ist"), std::string(2 << 20, '%')); }},
     {"disk fills up", {"-o", "tiny/doc.ind", "doc"}, "tavlon-makeindex: tiny/doc.ind: No space left on device\n",
      index_too_big_for_a_tiny_disk(), nullptr, "", true, {}, TOLD},
     {"-p any without the document's log", {"-p", "any", "doc"},
@@ -985,10 +1097,16 @@ void PrintTo(const Failure& failure, std::ostream* out)
 
 // The shell's end of the command: the program run as it is, or with the
 // stop sent once its condition holds (checked for at most ten seconds).
-std::string run_until(const Stop& stop, bool index_on_stdin)
+// A program that has not ended ten seconds after the stop is killed, to
+// fail the test rather than hang it.
+std::string run_until(const Failure& failure)
 {
+    const Stop& stop = failure.stop;
+    const std::string input = !failure.standard_input.empty() ? failure.standard_input
+                              : failure.index_on_stdin        ? "doc.idx"
+                                                              : "";
     if (stop.signal == 0) {
-        return index_on_stdin ? "exec \"$@\" <doc.idx" : "exec \"$@\"";
+        return input.empty() ? "exec \"$@\"" : "exec \"$@\" <" + input;
     }
     // The program takes the shell's place, as a foreground program: one
     // started with & would ignore SIGINT. $$ is its pid.
@@ -998,6 +1116,11 @@ std::string run_until(const Stop& stop, bool index_on_stdin)
            "until " + stop.once + " || [ $((tries += 1)) -gt 1000 ]; do sleep 0.01; done\n"
            "kill -" + std::to_string(stop.signal) + " $$\n" +
            stop.then + "\n"
+           "tries=0\n"
+           "until [ ! -e /proc/$$ ] || grep -q '^State:[[:space:]]*Z' /proc/$$/status 2>/dev/null; do\n"
+           "    if [ $((tries += 1)) -gt 1000 ]; then kill -9 $$; break; fi\n"
+           "    sleep 0.01\n"
+           "done\n"
            ") &\n"
            "exec \"$@\" 3>&-";
 }
@@ -1019,6 +1142,9 @@ class MakeindexFailure : public testing::TestWithParam<Failure> {};
 TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
 {
     const Failure& failure = GetParam();
+    if (const std::string runner = makeindex_command({}).front(); failure.unwrapped && runner != TAVLON_MAKEINDEX_BINARY) {
+        GTEST_SKIP() << "SKIPPED: " << failure.what << ": not under " << runner;
+    }
     TempFolder dir;
     write_file(dir.path("doc.idx"), failure.index);
     if (failure.old_ind) {
@@ -1053,7 +1179,10 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     }
     Names command = failure.as_nobody ? tavlon_command_at(dir.path("tavlon-makeindex"), failure.arguments)
                                       : makeindex_command_by_path(failure.arguments);
-    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure.stop, failure.index_on_stdin),
+    if (!failure.memory_limit.empty()) {
+        command.insert(command.begin(), {"prlimit", "--as=" + failure.memory_limit});
+    }
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$1\" && shift || exit\n" + run_until(failure),
                                      dir.root(), path});
     if (failure.on_tiny_disk) {
         command = on_tiny_disk(dir, command);
@@ -1073,6 +1202,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     // Neither the transcript nor a new log claims what did not happen.
     EXPECT_EQ(run.err.find("Output written"), std::string::npos) << run.err;
     EXPECT_EQ(read_file(dir.path("doc.ilg")).find("Output written"), std::string::npos);
+    if (!failure.not_reached.empty()) {
+        EXPECT_EQ(run.err.find(failure.not_reached), std::string::npos) << run.err;
+    }
     EXPECT_EQ(read_file(dir.path("doc.idx")), failure.index);
     EXPECT_EQ(read_file(dir.path("doc.ind")), failure.old_ind ? OLD_IND : "");
     if (failure.new_log.empty()) {

@@ -61,7 +61,12 @@ Entries read_indexes(EngineInput& input, const Style& style, EngineRun& run)
 {
     Entries read;
     for (SourceText& source : input.indexes) {
-        IndexReading reading = read_index(source.text, source.file, style, {input.options.compress_blanks});
+        IndexReading reading =
+            read_index(source.text, source.file, style, {input.options.compress_blanks, input.stopped});
+        if (reading.stopped) {
+            run.stopped = true;
+            return read;
+        }
         std::string().swap(source.text);  // the reading holds what it needs
         run.ilg += "Scanning input file " + source.file + "... done (" + std::to_string(reading.entries.size()) +
                    " entries accepted, " + std::to_string(reading.rejected.size()) + " rejected).\n";
@@ -83,7 +88,7 @@ Entries read_indexes(EngineInput& input, const Style& style, EngineRun& run)
 
 void write_output(const SortedIndex& index, const Style& style, const EngineInput& input, EngineRun& run)
 {
-    run.ind = write_index(index, style, input.options.start_page);
+    run.ind = write_index(index, style, input.options.start_page, input.stopped);
     run.warnings = index.warnings;
     run.ilg += "Generating output file " + input.output_name + "... done (" + std::to_string(count_lines(run.ind)) +
                " lines written, " + std::to_string(run.warnings.size()) + " warnings).\n";
@@ -105,15 +110,23 @@ EngineRun run_engine(EngineInput input)
         return run;
     }
     Entries read = read_indexes(input, style, run);
+    if (run.stopped) {
+        return run;
+    }
     run.ilg += "Sorting entries... done.\n";
-    const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges};
+    const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges, input.stopped};
     const SortedIndex index = sort_index(read.entries, style, *collation, sorting);
+    if (index.stopped) {
+        run.stopped = true;
+        return run;
+    }
     // The index views the storages alone; the entries go before it is written.
     std::vector<IndexEntry>().swap(read.entries);
     for (IndexReading& reading : read.readings) {
         std::vector<EntryLevel>().swap(reading.levels);
     }
     write_output(index, style, input, run);
+    run.stopped = input.stopped != nullptr && input.stopped();
     return run;
 }
 

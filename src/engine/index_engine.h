@@ -9,6 +9,7 @@
 
 #include "engine/index_reader.h"
 #include "engine/page_list.h"
+#include "engine/stop_check.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -33,6 +34,7 @@ struct EngineInput {
     EngineOptions options;
     std::string output_name;  // the .ind and .ilg as the transcript names them
     std::string log_name;
+    StopCheck stopped = nullptr;  // asked in the long steps
 };
 
 // The transcript's first line.
@@ -46,6 +48,7 @@ struct EngineRun {
     std::vector<RejectedLine> rejected;    // in input order
     std::vector<PageWarning> warnings;
     std::vector<std::string> style_problems;  // "file:line: why"; a sorting setting left out, by its name
+    bool stopped = false;  // given up at a request to stop: nothing else holds
 };
 
 // The input is taken whole, so that each index's text goes once it is read.

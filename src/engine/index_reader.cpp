@@ -373,6 +373,10 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
     std::string returnless;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
+        if (stop_at(options.stopped, number)) {
+            reading.stopped = true;
+            return reading;
+        }
         std::size_t end = text.find('\n', start);
         end = end == std::string_view::npos ? text.size() : end;
         ++number;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/index_page.h"
+#include "engine/stop_check.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -68,6 +69,7 @@ struct IndexReading {
     // What the entries' views show; their buffers stay put when the reading moves.
     std::vector<char> storage;
     std::vector<EntryLevel> levels;
+    bool stopped = false;  // given up part-way: the entries are not all there
 
     IndexReading() = default;
     IndexReading(IndexReading&&) = default;
@@ -82,6 +84,7 @@ struct ReadOptions {
     // makeindex -c: blanks around each field go, and runs of them within
     // become one space.
     bool compress_blanks = false;
+    StopCheck stopped = nullptr;
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines

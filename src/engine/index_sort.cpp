@@ -1,6 +1,7 @@
 #include "engine/index_sort.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <iterator>
@@ -269,6 +270,38 @@ bool is_language(std::string_view locale, std::string_view language)
                                                     std::string_view::npos);
 }
 
+SortedIndex given_up()
+{
+    SortedIndex index;
+    index.stopped = true;
+    return index;
+}
+
+// Sorted in runs that are then merged, a pair at a time, so that a request
+// to stop is seen between them; before is a strict total order, so the
+// result is the one std::sort gives. False: given up.
+template <typename Before>
+bool sort_unless_stopped(std::vector<SortKey>& keys, const Before& before, StopCheck stopped)
+{
+    constexpr std::size_t RUN = std::size_t{1} << 16;
+    const auto at = [&keys](std::size_t i) { return keys.begin() + static_cast<std::ptrdiff_t>(std::min(i, keys.size())); };
+    for (std::size_t start = 0; start < keys.size(); start += RUN) {
+        std::sort(at(start), at(start + RUN), before);
+        if (stopped != nullptr && stopped()) {
+            return false;
+        }
+    }
+    for (std::size_t width = RUN; width < keys.size(); width *= 2) {
+        for (std::size_t start = 0; start + width < keys.size(); start += 2 * width) {
+            std::inplace_merge(at(start), at(start + width), at(start + 2 * width), before);
+            if (stopped != nullptr && stopped()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CollationChoice collation_of(const Style& style)
@@ -320,6 +353,9 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     std::vector<const Headings::First*> firsts(entries.size());
     std::vector<std::uint8_t> level_counts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (stop_at(options.stopped, i)) {
+            return given_up();
+        }
         const std::size_t offset = keys.size();
         firsts[i] = &maker.append(entries[i], keys);
         level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels.size(), MAX_LEVELS));
@@ -327,16 +363,22 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
                      static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
     const auto key_of = [&keys](const SortKey& key) { return std::string_view(keys).substr(key.offset, key.size); };
-    std::sort(sorted.begin(), sorted.end(), [&](const SortKey& a, const SortKey& b) {
+    const auto before = [&](const SortKey& a, const SortKey& b) {
         if (a.head != b.head) {
             return a.head < b.head;
         }
         const int c = key_of(a).compare(key_of(b));
         return c != 0 ? c < 0 : a.entry < b.entry;
-    });
+    };
+    if (!sort_unless_stopped(sorted, before, options.stopped)) {
+        return given_up();
+    }
     // What merging asks of each entry, in sorted order; the keys then go.
     std::vector<Placed> placed(sorted.size());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (stop_at(options.stopped, i)) {
+            return given_up();
+        }
         const std::uint32_t at = sorted[i].entry;
         placed[i] = {firsts[at], at, level_counts[at],
                      i == 0 ? std::uint8_t{0} : shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]))};
@@ -377,6 +419,9 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     }
     index.groups.reserve(group_items.size());
     for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (stop_at(options.stopped, i)) {
+            return given_up();
+        }
         const IndexEntry& entry = entries[placed[i].entry];
         if (starts_items(i)) {
             close_item();

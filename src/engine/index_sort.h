@@ -9,6 +9,7 @@
 #include "engine/collation.h"
 #include "engine/index_reader.h"
 #include "engine/sorted_index.h"
+#include "engine/stop_check.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -16,6 +17,7 @@ namespace tavlon::engine {
 struct SortOptions {
     bool letter_ordering = false;     // -l: blanks do not count in the order
     bool no_implicit_ranges = false;  // -r
+    StopCheck stopped = nullptr;
 };
 
 struct CollationChoice {
@@ -27,7 +29,8 @@ struct CollationChoice {
 // character_order ask for.
 [[nodiscard]] CollationChoice collation_of(const Style& style);
 
-// entries in input order, as read_index gives them.
+// entries in input order, as read_index gives them. Given up, stopped is
+// set and nothing else.
 [[nodiscard]] SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& style,
                                      const Collation& collation, SortOptions options = {});
 

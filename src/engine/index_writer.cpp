@@ -69,13 +69,18 @@ public:
         out_ += style_.heading_suffix;
     }
 
-    void items(const std::vector<IndexItem>& items)
+    // False: given up.
+    bool items(const std::vector<IndexItem>& items, StopCheck stopped)
     {
         const IndexItem* previous = nullptr;
         for (const IndexItem& item : items) {
+            if (stop_at(stopped, written_++)) {
+                return false;
+            }
             write_item(item, previous);
             previous = &item;
         }
+        return true;
     }
 
 private:
@@ -182,6 +187,7 @@ private:
     std::size_t indent_;
     std::size_t start_ = 0;  // where the items that lead to this one began
     std::size_t column_ = 0;
+    std::size_t written_ = 0;  // items, to ask now and then whether to give up
 };
 
 std::size_t longest(std::initializer_list<std::string_view> texts)
@@ -223,7 +229,7 @@ std::size_t written_bound(const SortedIndex& index, const Style& style, std::str
 
 }  // namespace
 
-std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page)
+std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page, StopCheck stopped)
 {
     std::string out;
     out.reserve(written_bound(index, style, start_page));
@@ -248,7 +254,9 @@ std::string write_index(const SortedIndex& index, const Style& style, std::strin
         }
         first = false;
         writer.heading(group);
-        writer.items(group.items);
+        if (!writer.items(group.items, stopped)) {
+            return out;
+        }
     }
     out += style.postamble;
     return out;

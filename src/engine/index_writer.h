@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/sorted_index.h"
+#include "engine/stop_check.h"
 #include "engine/style.h"
 
 namespace tavlon::engine {
@@ -14,7 +15,9 @@ namespace tavlon::engine {
 // The whole .ind: the preamble, setpage_prefix start_page setpage_suffix
 // where start_page is given (-p), the groups with their headings, and the
 // postamble. An index without items is the preamble and postamble alone.
-[[nodiscard]] std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page = {});
+// Given up when stopped says so, the text is cut short.
+[[nodiscard]] std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page = {},
+                                      StopCheck stopped = nullptr);
 
 // The lines of text as makeindex counts those it wrote: its newlines.
 [[nodiscard]] std::size_t count_lines(std::string_view text);

@@ -29,6 +29,7 @@ struct IndexGroup {
 struct SortedIndex {
     std::vector<IndexGroup> groups;
     std::vector<PageWarning> warnings;  // from the page lists, in input order
+    bool stopped = false;               // given up: nothing else holds
 };
 
 }  // namespace tavlon::engine

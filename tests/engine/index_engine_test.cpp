@@ -1,4 +1,5 @@
 // The whole run: styles and indexes in, the .ind and its transcript out.
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,37 @@ TEST(IndexEngine, WritesPreambleAndPostambleForAnEmptyIndex)
         EXPECT_EQ(run.ind, "PRE\nPOST\n") << index;
         EXPECT_NE(run.ilg.find("done (2 lines written, 0 warnings)"), std::string::npos) << run.ilg;
     }
+}
+
+// More entries than one run of the sort holds: the runs merged give the
+// order one sort would.
+TEST(IndexEngine, SortsAnIndexOfManyRunsAsOne)
+{
+    constexpr long COUNT = 200000;
+    std::string index;
+    for (long i = 1; i <= COUNT; ++i) {
+        char key[16];
+        (void)std::snprintf(key, sizeof key, "%06ld", i * 7919 % (COUNT + 1));  // each of 1..COUNT once
+        index += std::string("\\indexentry{") + key + "}{1}\n";
+    }
+    const EngineRun run = run_engine(input_of(index));
+    ASSERT_EQ(run.problem, "");
+    long expected = 1;
+    for (std::size_t at = run.ind.find("\\item "); at != std::string::npos; at = run.ind.find("\\item ", at + 1)) {
+        ASSERT_EQ(std::stol(run.ind.substr(at + 6, 6)), expected) << run.ind.substr(at, 40);
+        ++expected;
+    }
+    EXPECT_EQ(expected, COUNT + 1);
+}
+
+// A run asked to stop gives up and writes nothing.
+TEST(IndexEngine, GivesUpWhenAskedToStop)
+{
+    EngineInput input = input_of("\\indexentry{a}{1}\n\\indexentry{b}{2}\n");
+    input.stopped = [] { return true; };
+    const EngineRun run = run_engine(input);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_EQ(run.ind, "");
 }
 
 }  // namespace
