@@ -1332,6 +1332,12 @@ TEST(Makeindex, WritesOverFilesInAFolderItMayNotWriteIn)
 TEST(Makeindex, KeepsAFileWrittenOverWholeOnAFullDisk)
 {
     TempFolder dir;
+    if (const RunResult probe = run_command(on_tiny_disk(dir, {"true"})); probe.status != 0) {
+        if (in_ci()) {
+            FAIL() << "CI must permit mounting a tmpfs: " << probe.err;
+        }
+        GTEST_SKIP() << "SKIPPED: a full disk: not permitted here: " << probe.err;
+    }
     write_file(dir.path("doc.idx"), index_too_big_for_a_tiny_disk());
     // The disk is the command's alone: what is on it is shown before it goes.
     Names command = makeindex_command_by_path({"-q", "-o", "tiny/doc.ind", "-t", "doc.ilg", "doc"});
@@ -1340,12 +1346,7 @@ TEST(Makeindex, KeepsAFileWrittenOverWholeOnAFullDisk)
                                      "&& shift || exit 99\n\"$@\"; status=$?; cat tiny/doc.ind; ls -A tiny; exit $status",
                                      dir.root(), OLD_IND});
     const RunResult run = run_command(on_tiny_disk(dir, command));
-    if (run.status == 99 || run.err.find("mount") != std::string::npos) {
-        if (in_ci()) {
-            FAIL() << "CI must permit mounting a tmpfs: " << run.err;
-        }
-        GTEST_SKIP() << "SKIPPED: not permitted here: " << run.err;
-    }
+    ASSERT_NE(run.status, 99) << run.err;
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tavlon-makeindex: tiny/doc.ind: No space left on device\n");
     EXPECT_EQ(run.out, OLD_IND + "doc.ind\nlinked.ind\n");
