@@ -396,7 +396,8 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         } else {
             reading.storage.resize(stored);
             if (!read.why.empty()) {
-                reading.rejected.push_back({std::string(file), number, std::move(read.why), quoted(line)});
+                // A reason may hold what the line does, such as a page.
+                reading.rejected.push_back({std::string(file), number, visible(read.why, read.why.size()), quoted(line)});
             }
         }
         start = end + 1;
