@@ -7,33 +7,6 @@ namespace tavlon {
 
 namespace {
 
-// Matches a fixed text byte by byte across reads. Used only for texts whose
-// first byte appears nowhere else in them but possibly at the end, so that
-// on a mismatch the match can only restart at the byte that broke it.
-class TextMatcher {
-public:
-    explicit TextMatcher(std::string_view text) : text_(text) {}
-
-    // Takes the next byte; true when it completes the text.
-    bool take(unsigned char byte)
-    {
-        if (static_cast<unsigned char>(text_[matched_]) != byte) {
-            matched_ = static_cast<unsigned char>(text_[0]) == byte ? 1 : 0;
-        } else {
-            ++matched_;
-        }
-        if (matched_ == text_.size()) {
-            matched_ = static_cast<unsigned char>(text_[0]) == byte ? 1 : 0;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::string_view text_;
-    std::size_t matched_ = 0;
-};
-
 // Checks UTF-8 a byte at a time, strictly: no overlong, surrogate or
 // too-high forms, as ICU would take them apart.
 class Utf8Check {
@@ -97,59 +70,45 @@ private:
 
 }  // namespace
 
-IndexScan scan_index(ByteSource& input, std::string_view keyword)
+IndexScan scan_index(std::string_view index, std::string_view keyword)
 {
-    IndexScan scan{0, false, 0};
+    IndexScan scan;
+    scan.has_escapes = index.find({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH}) != std::string_view::npos;
     Utf8Check utf8;
     std::size_t line = 1;
-    TextMatcher escape_head({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH});
     // Position in keyword of the current line; npos once the line cannot
     // begin with it.
     constexpr std::size_t OFF_LINE = static_cast<std::size_t>(-1);
     constexpr std::size_t AFTER_KEYWORD = OFF_LINE - 1;  // the next byte tells a split entry
     std::size_t at = 0;
-    unsigned char buffer[16 * 1024];
-    for (;;) {
-        const ReadResult got = input.read(buffer, sizeof buffer);
-        if (got.error != 0) {
-            scan.error = got.error;
-            return scan;
+    for (const char c : index) {
+        const auto byte = static_cast<unsigned char>(c);
+        scan.has_8bit = scan.has_8bit || byte >= 0x80;
+        if (!utf8.take(byte) && scan.first_non_utf8_line == 0) {
+            scan.first_non_utf8_line = line;
         }
-        if (got.count == 0) {
-            if (utf8.inside_character() && scan.first_non_utf8_line == 0) {
-                scan.first_non_utf8_line = line;
+        line += byte == '\n' ? 1 : 0;
+        if (byte == '\n') {
+            at = 0;
+        } else if (at == AFTER_KEYWORD) {
+            if (byte == '[' && scan.first_split_line == 0) {
+                scan.first_split_line = line;
             }
-            return scan;
-        }
-        for (std::size_t i = 0; i < got.count; ++i) {
-            const unsigned char byte = buffer[i];
-            if (escape_head.take(byte)) {
-                scan.has_escapes = true;
-            }
-            scan.has_8bit = scan.has_8bit || byte >= 0x80;
-            if (!utf8.take(byte) && scan.first_non_utf8_line == 0) {
-                scan.first_non_utf8_line = line;
-            }
-            line += byte == '\n' ? 1 : 0;
-            if (byte == '\n') {
-                at = 0;
-            } else if (at == AFTER_KEYWORD) {
-                if (byte == '[' && scan.first_split_line == 0) {
-                    scan.first_split_line = line;
+            at = OFF_LINE;
+        } else if (at != OFF_LINE) {
+            if (at < keyword.size() && static_cast<unsigned char>(keyword[at]) == byte) {
+                if (++at == keyword.size()) {
+                    at = AFTER_KEYWORD;
                 }
+            } else {
                 at = OFF_LINE;
-            } else if (at != OFF_LINE) {
-                if (at < keyword.size() && static_cast<unsigned char>(keyword[at]) == byte) {
-                    if (++at == keyword.size()) {
-                        ++scan.entries;
-                        at = AFTER_KEYWORD;
-                    }
-                } else {
-                    at = OFF_LINE;
-                }
             }
         }
     }
+    if (utf8.inside_character() && scan.first_non_utf8_line == 0) {
+        scan.first_non_utf8_line = line;
+    }
+    return scan;
 }
 
 std::string style_keyword(std::string_view style)

@@ -16,8 +16,6 @@ inline constexpr char ESCAPE_TAIL[] = " }";
 inline constexpr std::size_t ESCAPE_TAIL_LENGTH = sizeof ESCAPE_TAIL - 1;
 inline constexpr std::size_t MIN_ESCAPE_LENGTH = 13;  // "\IeC {\CYRA }"
 inline constexpr std::size_t MAX_ESCAPE_LENGTH = 17;  // "\IeC {\CYRISHRT }"
-inline constexpr std::size_t MAX_NAME_LENGTH =
-    MAX_ESCAPE_LENGTH - ESCAPE_HEAD_LENGTH - ESCAPE_TAIL_LENGTH;
 
 // Entries 0-31 are А-Я, entries 32-63 the same letters in lower case.
 // No entry for Ё/ё: it lies outside the alphabetical run of Windows-1251.
@@ -55,13 +53,5 @@ inline constexpr std::array<unsigned char, LETTER_COUNT> letter_codes = [] {
     }
     return codes;
 }();
-
-// Byte length of each escape; zero until fill_escape_lengths() runs.
-extern int escape_lengths[LETTER_COUNT];
-void fill_escape_lengths();
-
-// The entry whose letter name (the bytes between ESCAPE_HEAD and
-// ESCAPE_TAIL) is exactly name[0, length), or -1.
-[[nodiscard]] int find_letter(const unsigned char* name, std::size_t length);
 
 }  // namespace tavlon

@@ -134,13 +134,6 @@ CollationOpening Collation::open(const CollationSettings& settings)
             return {nullptr, icu_problem(api, status, "ICU refuses a collation attribute")};
         }
     }
-    if (!settings.reorder_codes.empty()) {
-        api.ucol_setReorderCodes(collator, settings.reorder_codes.data(),
-                                 static_cast<int32_t>(settings.reorder_codes.size()), &status);
-        if (icu::failed(status)) {
-            return {nullptr, icu_problem(api, status, "ICU refuses the script order")};
-        }
-    }
     return {std::move(collation), {}};
 }
 

@@ -17,7 +17,6 @@ struct CollationSettings {
     std::string locale;                            // ICU's id, "ru" or "de@collation=phonebook"; empty for root
     std::string rules;                             // UTF-8 rules laid over the locale's
     std::vector<std::pair<int, int>> attributes;  // icu::STRENGTH and the like, with their values
-    std::vector<int32_t> reorder_codes;           // icu::SCRIPT_CYRILLIC, icu::REORDER_DIGIT, ...
 };
 
 class Collation;

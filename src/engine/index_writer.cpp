@@ -59,7 +59,6 @@ public:
         out_ += style_.heading_prefix;
         switch (group.kind) {
         case GroupKind::symbols: out_ += upper ? style_.symhead_positive : style_.symhead_negative; break;
-        case GroupKind::numbers: out_ += upper ? style_.numhead_positive : style_.numhead_negative; break;
         case GroupKind::letters: out_ += cased(group.letter, upper); break;
         }
         out_ += style_.heading_suffix;
@@ -195,8 +194,7 @@ std::size_t written_bound(const SortedIndex& index, const Style& style, std::str
 {
     constexpr std::size_t MAX_UTF8 = 4;  // a heading letter's code point in another case may be longer
     const std::size_t heading = style.group_skip.size() + style.heading_prefix.size() + style.heading_suffix.size() +
-                                longest({style.symhead_positive, style.symhead_negative, style.numhead_positive,
-                                         style.numhead_negative});
+                                longest({style.symhead_positive, style.symhead_negative});
     const std::size_t item = longest({style.item_0, style.item_1, style.item_2, style.item_01, style.item_x1,
                                       style.item_12, style.item_x2}) +
                              longest({style.delim_0, style.delim_1, style.delim_2}) + style.delim_t.size();

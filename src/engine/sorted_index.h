@@ -9,9 +9,9 @@
 
 namespace tavlon::engine {
 
-// What a group's heading names: a letter, or the symbols or numbers
-// together (symhead_*, numhead_*).
-enum class GroupKind { symbols, numbers, letters };
+// What a group's heading names: a letter, or the symbols and numbers
+// together (symhead_*).
+enum class GroupKind { symbols, letters };
 
 struct IndexItem {
     int depth = 0;                  // 0 \item, 1 \subitem, 2 \subsubitem
