@@ -383,8 +383,7 @@ IndexRun IndexJob::choose_form()
     const std::string why = log.empty()       ? "no document's log names an 8-bit Cyrillic input encoding to read them by"
                             : error != 0      ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
                                                     std::strerror(error)
-                            : encoding.empty() ? log + " names no 8-bit Cyrillic input encoding to read them by"
-                                               : log + " names " + encoding + ", which is not a Cyrillic code page";
+                                               : log + " names no 8-bit Cyrillic input encoding to read them by";
     return run_failure(scanned.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 
