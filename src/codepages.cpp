@@ -9,24 +9,13 @@
 
 #include "block_conversion.h"
 #include "cyrillic_utf8.h"
+#include "declared_pages.h"
 
 namespace tavlon {
 
 namespace {
 
-constexpr std::size_t HIGH_BYTES = 128;  // bytes 80-FF
 constexpr char32_t PRIVATE_USE_BASE = 0xF780;
-
-// What LaTeX's file of an encoding declares: for each of the bytes 80-FF a
-// code point, or 0.
-struct DeclaredPage {
-    std::string_view name;
-    std::array<char32_t, HIGH_BYTES> characters;
-};
-
-constexpr DeclaredPage DECLARED_PAGES[] = {
-#include "codepage_tables.inc"
-};
 
 // Every character here lies in the Basic Multilingual Plane, past ASCII:
 // two or three bytes of UTF-8, packed first byte highest. Two-byte forms

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "block_conversion.h"
+#include "letter_index.h"
 
 namespace tavlon {
 
@@ -124,7 +125,7 @@ constexpr std::size_t NAME_SLOT_BITS = 12;  // 4096 slots: a multiplier is quick
 
 constexpr std::size_t name_slot(std::uint64_t key, std::uint64_t multiplier)
 {
-    return static_cast<std::size_t>((key * multiplier) >> (64 - NAME_SLOT_BITS));
+    return hash_slot(key, multiplier, NAME_SLOT_BITS);
 }
 
 struct NameIndex {
@@ -140,23 +141,15 @@ constexpr NameIndex build_name_index()
         const char* const name = ESCAPED_CHARACTERS[k].name;
         index.name[k] = pack_name(name, name_length(name));
     }
-    std::uint64_t candidate = 0x9E3779B97F4A7C15u;
-    for (;;) {
-        for (std::uint8_t& entry : index.entry) {
-            entry = NONE;
-        }
-        bool injective = true;
-        for (int k = 0; k < ESCAPED_COUNT && injective; ++k) {
-            const std::size_t slot = name_slot(name_key(index.name[k]), candidate);
-            injective = index.entry[slot] == NONE;
-            index.entry[slot] = static_cast<std::uint8_t>(k);
-        }
-        if (injective) {
-            index.multiplier = candidate;
-            return index;
-        }
-        candidate = (candidate * 6364136223846793005u + 1442695040888963407u) | 1;
+    index.multiplier = injective_multiplier<NAME_SLOT_BITS>(
+        ESCAPED_COUNT, [&index](int k) { return name_key(index.name[k]); });
+    for (std::uint8_t& entry : index.entry) {
+        entry = NONE;
     }
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        index.entry[name_slot(name_key(index.name[k]), index.multiplier)] = static_cast<std::uint8_t>(k);
+    }
+    return index;
 }
 
 constexpr NameIndex name_index = build_name_index();

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "letter_table.h"
-
 namespace tavlon {
 
 // Up to eight bytes as one integer, first byte lowest, the rest zero: the
@@ -28,15 +26,15 @@ constexpr std::size_t hash_slot(std::uint64_t key, std::uint64_t multiplier, std
 }
 
 // The first odd multiplier of a fixed sequence under which the keys of the
-// 64 entries, key_of(k), all have slots of their own.
+// count entries, key_of(k), all have slots of their own.
 template <std::size_t SLOT_BITS, typename KeyOf>
-constexpr std::uint64_t injective_multiplier(KeyOf key_of)
+constexpr std::uint64_t injective_multiplier(int count, KeyOf key_of)
 {
     std::uint64_t candidate = 0x9E3779B97F4A7C15u;
     for (;;) {
         bool taken[std::size_t{1} << SLOT_BITS] = {};
         bool injective = true;
-        for (int k = 0; k < LETTER_COUNT && injective; ++k) {
+        for (int k = 0; k < count && injective; ++k) {
             const std::size_t slot = hash_slot(key_of(k), candidate, SLOT_BITS);
             injective = !taken[slot];
             taken[slot] = true;
