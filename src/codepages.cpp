@@ -10,6 +10,7 @@
 #include "block_conversion.h"
 #include "cyrillic_utf8.h"
 #include "declared_pages.h"
+#include "engine/utf8.h"
 
 namespace tavlon {
 
@@ -22,10 +23,13 @@ constexpr char32_t PRIVATE_USE_BASE = 0xF780;
 // stay below 10000, three-byte ones start at E0A080.
 constexpr std::uint32_t packed_utf8(char32_t code)
 {
-    if (code < 0x800) {
-        return (0xC0u | code >> 6) << 8 | (0x80u | (code & 0x3Fu));
+    unsigned char form[4] = {};
+    const std::size_t length = engine::encode_utf8(code, form);
+    std::uint32_t packed = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        packed = packed << 8 | form[i];
     }
-    return (0xE0u | code >> 12) << 16 | (0x80u | (code >> 6 & 0x3Fu)) << 8 | (0x80u | (code & 0x3Fu));
+    return packed;
 }
 
 constexpr bool in_range(const DeclaredPage& declared)

@@ -5,16 +5,12 @@
 #include <cstring>
 
 #include "block_conversion.h"
+#include "engine/utf8.h"
 #include "letter_index.h"
 
 namespace tavlon {
 
 namespace {
-
-constexpr bool is_trail(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
 
 // Entries are numbered in one byte; NONE marks an empty place.
 constexpr std::uint8_t NONE = 0xFF;
@@ -75,18 +71,7 @@ constexpr Forms build_forms()
             }
         }
         forms.escape_length[k] = static_cast<std::uint8_t>(length);
-        const char32_t code = character.code_point;
-        unsigned char* const utf8 = forms.utf8[k];
-        if (code < 0x800) {
-            utf8[0] = static_cast<unsigned char>(0xC0 | code >> 6);
-            utf8[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-            forms.utf8_length[k] = 2;
-        } else {
-            utf8[0] = static_cast<unsigned char>(0xE0 | code >> 12);
-            utf8[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-            utf8[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-            forms.utf8_length[k] = 3;
-        }
+        forms.utf8_length[k] = static_cast<std::uint8_t>(engine::encode_utf8(character.code_point, forms.utf8[k]));
     }
     return forms;
 }
@@ -227,15 +212,9 @@ constexpr Utf8Index utf8_index = build_utf8_index();
 // lead byte says, or -1.
 int find_utf8(const unsigned char* form, std::size_t length)
 {
-    char32_t code = form[0] & (length == 2 ? 0x1Fu : 0x0Fu);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!is_trail(form[i])) {
-            return -1;
-        }
-        code = code << 6 | (form[i] & 0x3Fu);
-    }
-    if (length == 3 && code < 0x800) {
-        return -1;  // an overlong form, which stands for no character
+    const auto [code, read] = engine::first_code_point({reinterpret_cast<const char*>(form), length});
+    if (read != length) {
+        return -1;
     }
     const std::uint8_t entry = utf8_index.entry[utf8_index.page[code >> PAGE_BITS]][code & (PAGE_SIZE - 1)];
     return entry == NONE ? -1 : entry;
@@ -332,49 +311,11 @@ BlockStep convert_block(const unsigned char* in, std::size_t length, bool input_
     return {i, o, false};
 }
 
-// Whether text is well-formed UTF-8: no stray trail byte, no form cut
-// short, too long, a surrogate or past U+10FFFF.
-bool is_utf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t trails = 0;
-        unsigned char low = 0x80;  // the bounds of the first trail byte
-        unsigned char high = 0xBF;
-        if (byte < 0x80) {
-            trails = 0;
-        } else if (byte >= 0xC2 && byte <= 0xDF) {
-            trails = 1;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            trails = 2;
-            low = byte == 0xE0 ? 0xA0 : 0x80;
-            high = byte == 0xED ? 0x9F : 0xBF;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            trails = 3;
-            low = byte == 0xF0 ? 0x90 : 0x80;
-            high = byte == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (text.size() - i - 1 < trails) {
-            return false;
-        }
-        for (std::size_t t = 1; t <= trails; ++t) {
-            const auto trail = static_cast<unsigned char>(text[i + t]);
-            if (t == 1 ? trail < low || trail > high : !is_trail(trail)) {
-                return false;
-            }
-        }
-        i += 1 + trails;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string hide_8bit_bytes(std::string_view style)
 {
-    if (is_utf8(style)) {
+    if (engine::valid_utf8_length(style) == style.size()) {
         return std::string(style);
     }
     static constexpr char HEX[] = "0123456789abcdef";
