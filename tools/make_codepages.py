@@ -5,8 +5,8 @@
 
 Each 8-bit input encoding of LaTeX's Cyrillic bundle (cyrillic/NAME.def,
 every file there that declares input text) declares a command for some
-bytes from 80 up; LaTeX's Unicode maps
-(base/*.dfu) give most commands their code point. TEXMF_DIST is the TeX
+bytes from 80 up; LaTeX's Unicode maps (base/*.dfu) give most commands
+their code point. TEXMF_DIST is the TeX
 tree to read, by default the one kpsewhich names. Fails, naming what it
 cannot resolve, rather than guess.
 """
@@ -16,8 +16,9 @@ import subprocess
 import sys
 
 # mls.def also declares MonTeX's signs of the Mongolian script, which no
-# Unicode map names, and Ө at two bytes. Such bytes are left undeclared in
-# the table: they come back through the Private Use Area as any other.
+# Unicode map names, and some letters (Ө, Ү, Й, ...) at two bytes. Such
+# bytes, past a letter's first, are left undeclared in the table: they come
+# back through the Private Use Area as any other.
 LENIENT = {"mls"}
 
 # The font encodings the Cyrillic input encodings are set in: where their
