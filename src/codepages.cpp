@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "block_conversion.h"
 #include "cyrillic_utf8.h"
@@ -74,13 +75,18 @@ constexpr Codepage build(const DeclaredPage& declared)
 
 constexpr std::size_t PAGE_COUNT = std::size(DECLARED_PAGES);
 
-constexpr std::array<Codepage, PAGE_COUNT> CODEPAGES = [] {
-    std::array<Codepage, PAGE_COUNT> pages{};
-    for (std::size_t p = 0; p < PAGE_COUNT; ++p) {
-        pages[p] = build(DECLARED_PAGES[p]);
-    }
-    return pages;
-}();
+// Each page built in a constant evaluation of its own, so that no compiler
+// runs out of steps as the bundle grows.
+template <std::size_t P>
+constexpr Codepage BUILT = build(DECLARED_PAGES[P]);
+
+template <std::size_t... P>
+constexpr std::array<Codepage, PAGE_COUNT> build_all(std::index_sequence<P...>)
+{
+    return {BUILT<P>...};
+}
+
+constexpr std::array<Codepage, PAGE_COUNT> CODEPAGES = build_all(std::make_index_sequence<PAGE_COUNT>());
 
 // Each form belongs to one byte alone, so that every byte comes back.
 constexpr bool one_to_one()
