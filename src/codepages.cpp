@@ -6,37 +6,31 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "block_conversion.h"
 #include "cyrillic_utf8.h"
+#include "declared_pages.h"
+#include "engine/utf8.h"
 
 namespace tavlon {
 
 namespace {
 
-constexpr std::size_t HIGH_BYTES = 128;  // bytes 80-FF
 constexpr char32_t PRIVATE_USE_BASE = 0xF780;
-
-// What LaTeX's file of an encoding declares: for each of the bytes 80-FF a
-// code point, or 0.
-struct DeclaredPage {
-    std::string_view name;
-    std::array<char32_t, HIGH_BYTES> characters;
-};
-
-constexpr DeclaredPage DECLARED_PAGES[] = {
-#include "codepage_tables.inc"
-};
 
 // Every character here lies in the Basic Multilingual Plane, past ASCII:
 // two or three bytes of UTF-8, packed first byte highest. Two-byte forms
 // stay below 10000, three-byte ones start at E0A080.
 constexpr std::uint32_t packed_utf8(char32_t code)
 {
-    if (code < 0x800) {
-        return (0xC0u | code >> 6) << 8 | (0x80u | (code & 0x3Fu));
+    unsigned char form[4] = {};
+    const std::size_t length = engine::encode_utf8(code, form);
+    std::uint32_t packed = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        packed = packed << 8 | form[i];
     }
-    return (0xE0u | code >> 12) << 16 | (0x80u | (code >> 6 & 0x3Fu)) << 8 | (0x80u | (code & 0x3Fu));
+    return packed;
 }
 
 constexpr bool in_range(const DeclaredPage& declared)
@@ -81,13 +75,18 @@ constexpr Codepage build(const DeclaredPage& declared)
 
 constexpr std::size_t PAGE_COUNT = std::size(DECLARED_PAGES);
 
-constexpr std::array<Codepage, PAGE_COUNT> CODEPAGES = [] {
-    std::array<Codepage, PAGE_COUNT> pages{};
-    for (std::size_t p = 0; p < PAGE_COUNT; ++p) {
-        pages[p] = build(DECLARED_PAGES[p]);
-    }
-    return pages;
-}();
+// Each page built in a constant evaluation of its own, so that no compiler
+// runs out of steps as the bundle grows.
+template <std::size_t P>
+constexpr Codepage BUILT = build(DECLARED_PAGES[P]);
+
+template <std::size_t... P>
+constexpr std::array<Codepage, PAGE_COUNT> build_all(std::index_sequence<P...>)
+{
+    return {BUILT<P>...};
+}
+
+constexpr std::array<Codepage, PAGE_COUNT> CODEPAGES = build_all(std::make_index_sequence<PAGE_COUNT>());
 
 // Each form belongs to one byte alone, so that every byte comes back.
 constexpr bool one_to_one()

@@ -14,8 +14,8 @@ namespace tavlon {
 
 struct Codepage;
 
-// The encoding inputenc knows by name: cp1251, koi8-r, koi8-u, koi8-ru,
-// cp866, cp855, iso88595, maccyr or macukr; nullptr for any other.
+// The encoding inputenc knows by name, any of LaTeX's Cyrillic bundle
+// (cp1251, koi8-r, cp866, pt154, mik, ...); nullptr for any other.
 [[nodiscard]] const Codepage* find_codepage(std::string_view name);
 
 // Size of the read buffer each converter allocates once per call.

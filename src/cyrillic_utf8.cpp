@@ -5,15 +5,12 @@
 #include <cstring>
 
 #include "block_conversion.h"
+#include "engine/utf8.h"
+#include "letter_index.h"
 
 namespace tavlon {
 
 namespace {
-
-constexpr bool is_trail(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
 
 // Entries are numbered in one byte; NONE marks an empty place.
 constexpr std::uint8_t NONE = 0xFF;
@@ -74,18 +71,7 @@ constexpr Forms build_forms()
             }
         }
         forms.escape_length[k] = static_cast<std::uint8_t>(length);
-        const char32_t code = character.code_point;
-        unsigned char* const utf8 = forms.utf8[k];
-        if (code < 0x800) {
-            utf8[0] = static_cast<unsigned char>(0xC0 | code >> 6);
-            utf8[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-            forms.utf8_length[k] = 2;
-        } else {
-            utf8[0] = static_cast<unsigned char>(0xE0 | code >> 12);
-            utf8[1] = static_cast<unsigned char>(0x80 | (code >> 6 & 0x3F));
-            utf8[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
-            forms.utf8_length[k] = 3;
-        }
+        forms.utf8_length[k] = static_cast<std::uint8_t>(engine::encode_utf8(character.code_point, forms.utf8[k]));
     }
     return forms;
 }
@@ -124,7 +110,7 @@ constexpr std::size_t NAME_SLOT_BITS = 12;  // 4096 slots: a multiplier is quick
 
 constexpr std::size_t name_slot(std::uint64_t key, std::uint64_t multiplier)
 {
-    return static_cast<std::size_t>((key * multiplier) >> (64 - NAME_SLOT_BITS));
+    return hash_slot(key, multiplier, NAME_SLOT_BITS);
 }
 
 struct NameIndex {
@@ -140,23 +126,15 @@ constexpr NameIndex build_name_index()
         const char* const name = ESCAPED_CHARACTERS[k].name;
         index.name[k] = pack_name(name, name_length(name));
     }
-    std::uint64_t candidate = 0x9E3779B97F4A7C15u;
-    for (;;) {
-        for (std::uint8_t& entry : index.entry) {
-            entry = NONE;
-        }
-        bool injective = true;
-        for (int k = 0; k < ESCAPED_COUNT && injective; ++k) {
-            const std::size_t slot = name_slot(name_key(index.name[k]), candidate);
-            injective = index.entry[slot] == NONE;
-            index.entry[slot] = static_cast<std::uint8_t>(k);
-        }
-        if (injective) {
-            index.multiplier = candidate;
-            return index;
-        }
-        candidate = (candidate * 6364136223846793005u + 1442695040888963407u) | 1;
+    index.multiplier = injective_multiplier<NAME_SLOT_BITS>(
+        ESCAPED_COUNT, [&index](int k) { return name_key(index.name[k]); });
+    for (std::uint8_t& entry : index.entry) {
+        entry = NONE;
     }
+    for (int k = 0; k < ESCAPED_COUNT; ++k) {
+        index.entry[name_slot(name_key(index.name[k]), index.multiplier)] = static_cast<std::uint8_t>(k);
+    }
+    return index;
 }
 
 constexpr NameIndex name_index = build_name_index();
@@ -234,15 +212,9 @@ constexpr Utf8Index utf8_index = build_utf8_index();
 // lead byte says, or -1.
 int find_utf8(const unsigned char* form, std::size_t length)
 {
-    char32_t code = form[0] & (length == 2 ? 0x1Fu : 0x0Fu);
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!is_trail(form[i])) {
-            return -1;
-        }
-        code = code << 6 | (form[i] & 0x3Fu);
-    }
-    if (length == 3 && code < 0x800) {
-        return -1;  // an overlong form, which stands for no character
+    const auto [code, read] = engine::first_code_point({reinterpret_cast<const char*>(form), length});
+    if (read != length) {
+        return -1;
     }
     const std::uint8_t entry = utf8_index.entry[utf8_index.page[code >> PAGE_BITS]][code & (PAGE_SIZE - 1)];
     return entry == NONE ? -1 : entry;
@@ -339,49 +311,11 @@ BlockStep convert_block(const unsigned char* in, std::size_t length, bool input_
     return {i, o, false};
 }
 
-// Whether text is well-formed UTF-8: no stray trail byte, no form cut
-// short, too long, a surrogate or past U+10FFFF.
-bool is_utf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t trails = 0;
-        unsigned char low = 0x80;  // the bounds of the first trail byte
-        unsigned char high = 0xBF;
-        if (byte < 0x80) {
-            trails = 0;
-        } else if (byte >= 0xC2 && byte <= 0xDF) {
-            trails = 1;
-        } else if (byte >= 0xE0 && byte <= 0xEF) {
-            trails = 2;
-            low = byte == 0xE0 ? 0xA0 : 0x80;
-            high = byte == 0xED ? 0x9F : 0xBF;
-        } else if (byte >= 0xF0 && byte <= 0xF4) {
-            trails = 3;
-            low = byte == 0xF0 ? 0x90 : 0x80;
-            high = byte == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (text.size() - i - 1 < trails) {
-            return false;
-        }
-        for (std::size_t t = 1; t <= trails; ++t) {
-            const auto trail = static_cast<unsigned char>(text[i + t]);
-            if (t == 1 ? trail < low || trail > high : !is_trail(trail)) {
-                return false;
-            }
-        }
-        i += 1 + trails;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string hide_8bit_bytes(std::string_view style)
 {
-    if (is_utf8(style)) {
+    if (engine::valid_utf8_length(style) == style.size()) {
         return std::string(style);
     }
     static constexpr char HEX[] = "0123456789abcdef";

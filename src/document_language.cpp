@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "codepages.h"
+
 namespace tavlon {
 
 namespace {
@@ -171,11 +173,8 @@ bool names(const Entry& entry, std::string_view name)
     return false;
 }
 
-// The input encodings of LaTeX's Cyrillic bundle, and those of LaTeX itself,
-// whose files would switch away from a Cyrillic one.
-constexpr std::string_view CYRILLIC_ENCODINGS =
-    " cp1251 cp855 cp866 cp866av cp866mav cp866nav cp866tat ctt dbk iso88595 isoir111"
-    " koi8-r koi8-ru koi8-u maccyr macukr mik mls mnk mos ncc pt154 pt254 ";
+// The input encodings of LaTeX itself, whose files would switch away from a
+// Cyrillic one; those of LaTeX's Cyrillic bundle are the code pages.
 constexpr std::string_view OTHER_ENCODINGS =
     " utf8 ascii latin1 latin2 latin3 latin4 latin5 latin9 latin10 ansinew applemac cp437 cp437de"
     " cp850 cp852 cp858 cp865 cp1250 cp1252 cp1257 decmulti macce next ";
@@ -243,13 +242,13 @@ std::string input_encoding(std::string_view log)
         constexpr std::string_view DEF = ".def";
         if (file.size() > DEF.size() && file.substr(file.size() - DEF.size()) == DEF) {
             const std::string_view encoding = file.substr(0, file.size() - DEF.size());
-            if (listed(CYRILLIC_ENCODINGS, encoding) || listed(OTHER_ENCODINGS, encoding)) {
+            if (find_codepage(encoding) != nullptr || listed(OTHER_ENCODINGS, encoding)) {
                 last = encoding;
             }
         }
         return true;
     });
-    return listed(CYRILLIC_ENCODINGS, last) ? std::string(last) : std::string();
+    return find_codepage(last) != nullptr ? std::string(last) : std::string();
 }
 
 bool latex_ran_makeindex(std::string_view log)

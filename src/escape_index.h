@@ -73,7 +73,7 @@ constexpr Index build()
         index.first[slot] = ~std::uint64_t{0};
         index.care[slot] = ~std::uint64_t{0};
     }
-    index.multiplier = injective_multiplier<SLOT_BITS>(key_of);
+    index.multiplier = injective_multiplier<SLOT_BITS>(LETTER_COUNT, key_of);
     for (int k = 0; k < LETTER_COUNT; ++k) {
         const std::size_t slot = slot_of(key_of(k), index.multiplier);
         const std::size_t length = length_of(k);

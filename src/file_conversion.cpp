@@ -2,31 +2,8 @@
 
 #include "cyrillic_utf8.h"
 #include "files.h"
-#include "letter_table.h"
 
 namespace tavlon {
-
-namespace {
-
-ConvertResult copy_stream(ByteSource& input, ByteSink& output)
-{
-    unsigned char buffer[16 * 1024];
-    for (;;) {
-        const ReadResult got = input.read(buffer, sizeof buffer);
-        if (got.error != 0) {
-            return {ConvertStatus::read_failed, got.error};
-        }
-        if (got.count == 0) {
-            return {ConvertStatus::ok, 0};
-        }
-        const int error = output.write(buffer, got.count);
-        if (error != 0) {
-            return {ConvertStatus::write_failed, error};
-        }
-    }
-}
-
-}  // namespace
 
 ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output, const Codepage* codepage)
 {
@@ -40,18 +17,20 @@ ConvertResult convert(Conversion conversion, ByteSource& input, ByteSink& output
     case Conversion::codepage_to_utf8:
         return codepage_to_utf8(*codepage, input, output);
     case Conversion::utf8_to_codepage:
-        return utf8_to_codepage(*codepage, input, output, true);
-    case Conversion::copy:
         break;
     }
-    return copy_stream(input, output);
+    return utf8_to_codepage(*codepage, input, output, true);
 }
 
-FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd, const Codepage* codepage)
+namespace {
+
+// Converts between two open descriptors and closes both; the output's close
+// is checked, as a write error may only show there.
+FileConversionResult convert_descriptors(int input_fd, int output_fd)
 {
     FileSource input(input_fd);
     FileSink output(output_fd);
-    const ConvertResult result = convert(conversion, input, output, codepage);
+    const ConvertResult result = convert_stream(input, output);
     const int close_error = close_file(output_fd);
     (void)close_file(input_fd);  // nothing was lost if this fails
     switch (result.status) {
@@ -68,6 +47,8 @@ FileConversionResult convert_descriptors(Conversion conversion, int input_fd, in
     return {FileStep::done, 0};
 }
 
+}  // namespace
+
 FileConversionResult convert_file(const char* input_path, const char* output_path)
 {
     const OpenResult input = open_input(input_path);
@@ -80,8 +61,7 @@ FileConversionResult convert_file(const char* input_path, const char* output_pat
         return {output.status == OpenStatus::same_file ? FileStep::same_file : FileStep::open_output,
                 output.error};
     }
-    fill_escape_lengths();
-    return convert_descriptors(Conversion::windows1251, input.fd, output.fd);
+    return convert_descriptors(input.fd, output.fd);
 }
 
 }  // namespace tavlon

@@ -15,7 +15,6 @@ enum class Conversion {
     utf8_to_escapes,  // the same letters in UTF-8 back to escapes
     codepage_to_utf8,  // a document's own 8-bit bytes to UTF-8, by its code page
     utf8_to_codepage,  // the code page's characters in UTF-8 back to its bytes, others to escapes
-    copy,             // every byte as it is
 };
 
 // codepage: the document's, for the two conversions that need one.
@@ -28,11 +27,6 @@ struct FileConversionResult {
     FileStep failed;  // done when every byte reached the output
     int error;        // errno of the failure, else 0
 };
-
-// Converts between two open descriptors and closes both; the output's close
-// is checked, as a write error may only show there.
-[[nodiscard]] FileConversionResult convert_descriptors(Conversion conversion, int input_fd, int output_fd,
-                                                       const Codepage* codepage = nullptr);
 
 // tavlon's run: the output is created or emptied, but never when it names
 // the input, and only after the input has been opened.

@@ -7,23 +7,18 @@
 #include <string>
 #include <string_view>
 
-#include "byte_stream.h"
-
 namespace tavlon {
 
 inline constexpr char DEFAULT_KEYWORD[] = "\\indexentry";
 
 struct IndexScan {
-    std::size_t entries;  // lines that begin with the keyword
-    bool has_escapes;     // holds "\IeC {\", the head of LaTeX's letter escapes
-    int error;            // errno of a failed read, else 0
+    bool has_escapes = false;             // holds "\IeC {\", the head of LaTeX's letter escapes
     bool has_8bit = false;                // holds a byte from 80 up
     std::size_t first_non_utf8_line = 0;  // the first line that is not UTF-8, counted from 1; 0: none
     std::size_t first_split_line = 0;     // the first entry of splitidx's "\indexentry[name]" form; 0: none
 };
 
-// Reads the whole source; the result never depends on how reads are cut.
-[[nodiscard]] IndexScan scan_index(ByteSource& input, std::string_view keyword);
+[[nodiscard]] IndexScan scan_index(std::string_view index, std::string_view keyword);
 
 // The keyword a style file sets ("keyword" followed by a quoted string with
 // backslash escapes), or an empty string when it sets none.

@@ -1,50 +1,19 @@
 // The 64 escapes in which LaTeX writes Russian letters into an index file,
-// and the Windows-1251 byte that replaces each of them.
+// and the Windows-1251 byte that replaces each of them: taken at compile
+// time from cp1251.def's bytes C0-FF and the escapes of their characters.
 #pragma once
 
 #include <array>
 #include <cstddef>
 
+#include "declared_pages.h"
+#include "escaped_characters.h"
+
 namespace tavlon {
 
 inline constexpr int LETTER_COUNT = 64;
-
-// Every escape is ESCAPE_HEAD, a letter name, ESCAPE_TAIL.
-inline constexpr char ESCAPE_HEAD[] = "\\IeC {\\";
-inline constexpr std::size_t ESCAPE_HEAD_LENGTH = sizeof ESCAPE_HEAD - 1;
-inline constexpr char ESCAPE_TAIL[] = " }";
-inline constexpr std::size_t ESCAPE_TAIL_LENGTH = sizeof ESCAPE_TAIL - 1;
 inline constexpr std::size_t MIN_ESCAPE_LENGTH = 13;  // "\IeC {\CYRA }"
 inline constexpr std::size_t MAX_ESCAPE_LENGTH = 17;  // "\IeC {\CYRISHRT }"
-inline constexpr std::size_t MAX_NAME_LENGTH =
-    MAX_ESCAPE_LENGTH - ESCAPE_HEAD_LENGTH - ESCAPE_TAIL_LENGTH;
-
-// Entries 0-31 are А-Я, entries 32-63 the same letters in lower case.
-// No entry for Ё/ё: it lies outside the alphabetical run of Windows-1251.
-inline constexpr const char* escape_texts[LETTER_COUNT] = {
-    "\\IeC {\\CYRA }",     "\\IeC {\\CYRB }",     "\\IeC {\\CYRV }",
-    "\\IeC {\\CYRG }",     "\\IeC {\\CYRD }",     "\\IeC {\\CYRE }",
-    "\\IeC {\\CYRZH }",    "\\IeC {\\CYRZ }",     "\\IeC {\\CYRI }",
-    "\\IeC {\\CYRISHRT }", "\\IeC {\\CYRK }",     "\\IeC {\\CYRL }",
-    "\\IeC {\\CYRM }",     "\\IeC {\\CYRN }",     "\\IeC {\\CYRO }",
-    "\\IeC {\\CYRP }",     "\\IeC {\\CYRR }",     "\\IeC {\\CYRS }",
-    "\\IeC {\\CYRT }",     "\\IeC {\\CYRU }",     "\\IeC {\\CYRF }",
-    "\\IeC {\\CYRH }",     "\\IeC {\\CYRC }",     "\\IeC {\\CYRCH }",
-    "\\IeC {\\CYRSH }",    "\\IeC {\\CYRSHCH }",  "\\IeC {\\CYRHRDSN }",
-    "\\IeC {\\CYRERY }",   "\\IeC {\\CYRSFTSN }", "\\IeC {\\CYREREV }",
-    "\\IeC {\\CYRYU }",    "\\IeC {\\CYRYA }",
-    "\\IeC {\\cyra }",     "\\IeC {\\cyrb }",     "\\IeC {\\cyrv }",
-    "\\IeC {\\cyrg }",     "\\IeC {\\cyrd }",     "\\IeC {\\cyre }",
-    "\\IeC {\\cyrzh }",    "\\IeC {\\cyrz }",     "\\IeC {\\cyri }",
-    "\\IeC {\\cyrishrt }", "\\IeC {\\cyrk }",     "\\IeC {\\cyrl }",
-    "\\IeC {\\cyrm }",     "\\IeC {\\cyrn }",     "\\IeC {\\cyro }",
-    "\\IeC {\\cyrp }",     "\\IeC {\\cyrr }",     "\\IeC {\\cyrs }",
-    "\\IeC {\\cyrt }",     "\\IeC {\\cyru }",     "\\IeC {\\cyrf }",
-    "\\IeC {\\cyrh }",     "\\IeC {\\cyrc }",     "\\IeC {\\cyrch }",
-    "\\IeC {\\cyrsh }",    "\\IeC {\\cyrshch }",  "\\IeC {\\cyrhrdsn }",
-    "\\IeC {\\cyrery }",   "\\IeC {\\cyrsftsn }", "\\IeC {\\cyrerev }",
-    "\\IeC {\\cyryu }",    "\\IeC {\\cyrya }",
-};
 
 // Windows-1251 puts А-Я at 0xC0-0xDF and а-я at 0xE0-0xFF, in alphabetical
 // order, so the code of entry k is simply 0xC0 + k.
@@ -56,12 +25,61 @@ inline constexpr std::array<unsigned char, LETTER_COUNT> letter_codes = [] {
     return codes;
 }();
 
-// Byte length of each escape; zero until fill_escape_lengths() runs.
-extern int escape_lengths[LETTER_COUNT];
-void fill_escape_lengths();
+namespace letter_table_detail {
 
-// The entry whose letter name (the bytes between ESCAPE_HEAD and
-// ESCAPE_TAIL) is exactly name[0, length), or -1.
-[[nodiscard]] int find_letter(const unsigned char* name, std::size_t length);
+// The escaped character of entry k's byte, or -1.
+constexpr int escaped_letter(int k)
+{
+    return escaped_entry(declared_page("cp1251").characters[letter_codes[static_cast<std::size_t>(k)] - 0x80u]);
+}
+
+constexpr bool every_letter_escaped()
+{
+    for (int k = 0; k < LETTER_COUNT; ++k) {
+        const int entry = escaped_letter(k);
+        if (entry < 0) {
+            return false;
+        }
+        const std::size_t length = ESCAPE_HEAD_LENGTH + name_length(ESCAPED_CHARACTERS[entry].name) + ESCAPE_TAIL_LENGTH;
+        if (length < MIN_ESCAPE_LENGTH || length > MAX_ESCAPE_LENGTH) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(every_letter_escaped(), "each of cp1251's bytes C0-FF is a letter with an escape of 13 to 17 bytes");
+
+struct Escapes {
+    char text[LETTER_COUNT][MAX_ESCAPE_LENGTH + 1];
+};
+
+constexpr Escapes build()
+{
+    Escapes escapes{};
+    for (int k = 0; k < LETTER_COUNT; ++k) {
+        std::size_t length = 0;
+        const char* const parts[] = {ESCAPE_HEAD, ESCAPED_CHARACTERS[escaped_letter(k)].name, ESCAPE_TAIL};
+        for (const char* part : parts) {
+            for (std::size_t i = 0; part[i] != '\0'; ++i) {
+                escapes.text[k][length++] = part[i];
+            }
+        }
+    }
+    return escapes;
+}
+
+inline constexpr Escapes escapes = build();
+
+}  // namespace letter_table_detail
+
+// Entries 0-31 are А-Я, entries 32-63 the same letters in lower case.
+// No entry for Ё/ё: it lies outside the alphabetical run of Windows-1251.
+inline constexpr std::array<const char*, LETTER_COUNT> escape_texts = [] {
+    std::array<const char*, LETTER_COUNT> texts{};
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        texts[k] = letter_table_detail::escapes.text[k];
+    }
+    return texts;
+}();
 
 }  // namespace tavlon

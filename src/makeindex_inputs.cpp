@@ -213,8 +213,7 @@ IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input
 IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword, IndexesScanned& scanned)
 {
     for (const SourceText& index : indexes) {
-        TextSource source(index.text);
-        const IndexScan scan = scan_index(source, keyword);
+        const IndexScan scan = scan_index(index.text, keyword);
         scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
         scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
         if (scan.first_split_line != 0) {

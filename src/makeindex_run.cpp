@@ -9,6 +9,7 @@
 #include "document_form.h"
 #include "document_language.h"
 #include "engine/index_engine.h"
+#include "engine/utf8.h"
 #include "files.h"
 #include "index_scan.h"
 #include "makeindex_inputs.h"
@@ -30,18 +31,18 @@ IndexRun stopped(int signal, const std::string& kept)
 // the headings of the other case. Cyrillic capitals only.
 std::string with_small_first_letter(std::string word)
 {
-    if (word.size() >= 2) {
-        const unsigned code = (static_cast<unsigned char>(word[0]) & 0x1Fu) << 6 | (static_cast<unsigned char>(word[1]) & 0x3Fu);
-        unsigned small = code;
-        if (code >= 0x410 && code <= 0x42F) {
-            small = code + 0x20;
-        } else if (code >= 0x400 && code <= 0x40F) {
-            small = code + 0x50;
-        }
-        word[0] = static_cast<char>(0xC0 | small >> 6);
-        word[1] = static_cast<char>(0x80 | (small & 0x3F));
+    const auto [code, length] = engine::first_code_point(word);
+    char32_t small = code;
+    if (code >= 0x410 && code <= 0x42F) {
+        small = code + 0x20;
+    } else if (code >= 0x400 && code <= 0x40F) {
+        small = code + 0x50;
+    } else {
+        return word;
     }
-    return word;
+    std::string lowered;
+    engine::append_utf8(small, lowered);
+    return lowered + word.substr(length);
 }
 
 // Thai words first, as ICU's Thai order has them; the others as upmendex's
@@ -429,8 +430,7 @@ IndexRun IndexJob::choose_form()
     const std::string why = log.empty()       ? "no document's log names an 8-bit Cyrillic input encoding to read them by"
                             : error != 0      ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
                                                     std::strerror(error)
-                            : encoding.empty() ? log + " names no 8-bit Cyrillic input encoding to read them by"
-                                               : log + " names " + encoding + ", which is not a Cyrillic code page";
+                                               : log + " names no 8-bit Cyrillic input encoding to read them by";
     return run_failure(scanned.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 

@@ -17,7 +17,11 @@ namespace {
 
 using namespace std::literals;
 
-const char* const NAMES[] = {"cp1251", "koi8-r", "koi8-u", "koi8-ru", "cp866", "cp855", "iso88595", "maccyr", "macukr"};
+// Every 8-bit input encoding of LaTeX's Cyrillic bundle.
+const char* const NAMES[] = {"cp1251",   "cp855",    "cp866",  "cp866av", "cp866mav", "cp866nav",
+                             "cp866tat", "ctt",      "dbk",    "iso88595", "isoir111", "koi8-r",
+                             "koi8-ru",  "koi8-u",   "maccyr", "macukr",  "mik",      "mls",
+                             "mnk",      "mos",      "ncc",    "pt154",   "pt254"};
 
 using PageConverter = ConvertResult (*)(const Codepage&, ByteSource&, ByteSink&);
 
@@ -101,7 +105,7 @@ TEST(Codepages, TheNamesInputencUses)
         found.insert(find_codepage(name));
     }
     EXPECT_EQ(found.size(), std::size(NAMES));
-    const std::string_view others[] = {"", "CP1251", "cp1252", "koi8r", "utf8", "cp1251 ", "koi8-r\0"sv, "cp866av"};
+    const std::string_view others[] = {"", "CP1251", "cp1252", "koi8r", "utf8", "cp1251 ", "koi8-r\0"sv, "t2aenc", "lcy"};
     for (const std::string_view other : others) {
         EXPECT_EQ(find_codepage(other), nullptr) << other;
     }

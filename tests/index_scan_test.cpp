@@ -1,12 +1,11 @@
-// Counting the entries of an index, spotting LaTeX's letter escapes, and
-// reading the sorting program's count back from its log.
+// What an index tells before sorting: LaTeX's letter escapes, bytes that
+// are not UTF-8, splitidx's entries; and the keyword a style sets.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "index_scan.h"
-#include "memory_streams.h"
 #include "style_file.h"
 
 namespace tavlon {
@@ -15,7 +14,6 @@ namespace {
 struct Scan {
     std::string index;
     std::string keyword;
-    std::size_t entries;
     bool has_escapes;
     bool has_8bit = false;
     std::size_t first_non_utf8_line = 0;
@@ -23,54 +21,42 @@ struct Scan {
 };
 
 const Scan SCANS[] = {
-    {"", DEFAULT_KEYWORD, 0, false},
-    {"\\indexentry{a}{1}\n\\indexentry{b}{2}", DEFAULT_KEYWORD, 2, false},
-    {"\\indexentry{\\IeC {\\cyra }}{1}\n", DEFAULT_KEYWORD, 1, true},
+    {"", DEFAULT_KEYWORD, false},
+    {"\\indexentry{a}{1}\n\\indexentry{b}{2}", DEFAULT_KEYWORD, false},
+    {"\\indexentry{\\IeC {\\cyra }}{1}\n", DEFAULT_KEYWORD, true},
     // Only at the start of a line, as LaTeX writes them.
-    {" \\indexentry{a}{1}\nx\\indexentry{b}{1}\n\\indexentr\n\\indexentry", DEFAULT_KEYWORD, 1, false},
-    {"\\indexentry{a\nb}{1}\n\n\\indexentry{c}{1}\n", DEFAULT_KEYWORD, 2, false},
-    {"\\glossaryentry{a}{1}\n\\indexentry{b}{1}\n", "\\glossaryentry", 1, false},
+    {" \\indexentry{a}{1}\nx\\indexentry{b}{1}\n\\indexentr\n\\indexentry", DEFAULT_KEYWORD, false},
+    {"\\indexentry{a\nb}{1}\n\n\\indexentry{c}{1}\n", DEFAULT_KEYWORD, false},
+    {"\\glossaryentry{a}{1}\n\\indexentry{b}{1}\n", "\\glossaryentry", false},
     // The escape head, including after a false start of it.
-    {"\\IeC {\\IeC {\\", DEFAULT_KEYWORD, 0, true},
-    {"\\IeC \\IeC {\\", DEFAULT_KEYWORD, 0, true},
-    {"\\IeC {x\\IeC{\\ \\IeC  {\\", DEFAULT_KEYWORD, 0, false},
-    {"\xD0\x90\xD0\xB1", DEFAULT_KEYWORD, 0, false, true},
+    {"\\IeC {\\IeC {\\", DEFAULT_KEYWORD, true},
+    {"\\IeC \\IeC {\\", DEFAULT_KEYWORD, true},
+    {"\\IeC {x\\IeC{\\ \\IeC  {\\", DEFAULT_KEYWORD, false},
+    {"\xD0\x90\xD0\xB1", DEFAULT_KEYWORD, false, true},
     // The first line that is not UTF-8: cp1251 bytes, a form cut by the
     // line's end or the file's, overlong and surrogate forms.
-    {"a\n\xD0\x90\n\xE0\xE1\n\xFF", DEFAULT_KEYWORD, 0, false, true, 3},
-    {"\xD0\n\xD0\x90", DEFAULT_KEYWORD, 0, false, true, 1},
-    {"ok\n\xE2\x80", DEFAULT_KEYWORD, 0, false, true, 2},
-    {"\xC0\xAF", DEFAULT_KEYWORD, 0, false, true, 1},
-    {"\n\n\xED\xA0\x80", DEFAULT_KEYWORD, 0, false, true, 3},
-    {"\xF4\x8F\xBF\xBF\xEF\xBF\xBF", DEFAULT_KEYWORD, 0, false, true, 0},
-    {"\xF4\x90\x80\x80", DEFAULT_KEYWORD, 0, false, true, 1},
+    {"a\n\xD0\x90\n\xE0\xE1\n\xFF", DEFAULT_KEYWORD, false, true, 3},
+    {"\xD0\n\xD0\x90", DEFAULT_KEYWORD, false, true, 1},
+    {"ok\n\xE2\x80", DEFAULT_KEYWORD, false, true, 2},
+    {"\xC0\xAF", DEFAULT_KEYWORD, false, true, 1},
+    {"\n\n\xED\xA0\x80", DEFAULT_KEYWORD, false, true, 3},
+    {"\xF4\x8F\xBF\xBF\xEF\xBF\xBF", DEFAULT_KEYWORD, false, true, 0},
+    {"\xF4\x90\x80\x80", DEFAULT_KEYWORD, false, true, 1},
     // splitidx's entries for several indexes in one file.
-    {"\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n\\indexentry[x]{c}{2}\n", DEFAULT_KEYWORD, 3, false, false,
+    {"\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n\\indexentry[x]{c}{2}\n", DEFAULT_KEYWORD, false, false,
      0, 2},
-    {"x\\indexentry[persons]{b}{1}\n\\indexentry {[}{1}\n", DEFAULT_KEYWORD, 1, false, false, 0, 0},
+    {"x\\indexentry[persons]{b}{1}\n\\indexentry {[}{1}\n", DEFAULT_KEYWORD, false, false, 0, 0},
 };
 
-TEST(IndexScan, CountsEntriesAndSpotsEscapesWhereverReadsAreCut)
+TEST(IndexScan, SpotsEscapesForeignBytesAndSplitEntries)
 {
     for (const Scan& row : SCANS) {
-        for (std::size_t cut = 1; cut <= row.index.size() + 1; ++cut) {
-            MemorySource source(row.index, {cut});
-            const IndexScan scan = scan_index(source, row.keyword);
-            EXPECT_EQ(scan.error, 0);
-            EXPECT_EQ(scan.entries, row.entries) << row.index << " cut " << cut;
-            EXPECT_EQ(scan.has_escapes, row.has_escapes) << row.index << " cut " << cut;
-            EXPECT_EQ(scan.has_8bit, row.has_8bit) << row.index << " cut " << cut;
-            EXPECT_EQ(scan.first_non_utf8_line, row.first_non_utf8_line) << row.index << " cut " << cut;
-            EXPECT_EQ(scan.first_split_line, row.first_split_line) << row.index << " cut " << cut;
-        }
+        const IndexScan scan = scan_index(row.index, row.keyword);
+        EXPECT_EQ(scan.has_escapes, row.has_escapes) << row.index;
+        EXPECT_EQ(scan.has_8bit, row.has_8bit) << row.index;
+        EXPECT_EQ(scan.first_non_utf8_line, row.first_non_utf8_line) << row.index;
+        EXPECT_EQ(scan.first_split_line, row.first_split_line) << row.index;
     }
-}
-
-TEST(IndexScan, ReportsAFailedRead)
-{
-    MemorySource source("\\indexentry{a}{1}\n", {4});
-    source.fail_at(8, EIO);
-    EXPECT_EQ(scan_index(source, DEFAULT_KEYWORD).error, EIO);
 }
 
 TEST(IndexScan, FindsTheKeywordAStyleSets)

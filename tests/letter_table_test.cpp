@@ -1,5 +1,6 @@
 #include "letter_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -16,27 +17,17 @@ std::string_view name_of(int k)
     return text.substr(ESCAPE_HEAD_LENGTH, text.size() - ESCAPE_HEAD_LENGTH - ESCAPE_TAIL_LENGTH);
 }
 
-int find(std::string_view name)
+// The transcoder reads by the shortest and longest escape's lengths.
+TEST(LetterTable, LengthsLieWithinTheBoundsTheTranscoderReadsBy)
 {
-    return find_letter(reinterpret_cast<const unsigned char*>(name.data()), name.size());
-}
-
-TEST(LetterTable, LengthsAreMeasuredOnce)
-{
-    fill_escape_lengths();
-    const struct {
-        int entry;
-        int length;
-    } expected[] = {{0, 13},  {32, 13}, {9, 17},  {26, 17}, {28, 17}, {41, 17}, {58, 17},
-                    {60, 17}, {27, 15}, {59, 15}, {25, 16}, {29, 16}, {57, 16}, {61, 16}};
-    for (const auto& e : expected) {
-        EXPECT_EQ(escape_lengths[e.entry], e.length) << "entry " << e.entry;
+    std::size_t shortest = MAX_ESCAPE_LENGTH;
+    std::size_t longest = MIN_ESCAPE_LENGTH;
+    for (const char* text : escape_texts) {
+        shortest = std::min(shortest, std::strlen(text));
+        longest = std::max(longest, std::strlen(text));
     }
-    for (int k = 0; k < LETTER_COUNT; ++k) {
-        EXPECT_EQ(escape_lengths[k], static_cast<int>(std::strlen(escape_texts[k])));
-        EXPECT_GE(escape_lengths[k], static_cast<int>(MIN_ESCAPE_LENGTH));
-        EXPECT_LE(escape_lengths[k], static_cast<int>(MAX_ESCAPE_LENGTH));
-    }
+    EXPECT_EQ(shortest, MIN_ESCAPE_LENGTH);
+    EXPECT_EQ(longest, MAX_ESCAPE_LENGTH);
 }
 
 TEST(LetterTable, CodesRunInAlphabeticalOrder)
@@ -76,26 +67,6 @@ TEST(LetterTable, NoEscapeIsAPrefixOfAnother)
                     << a << " " << b;
             }
         }
-    }
-}
-
-TEST(LetterTable, EveryNameFindsItsOwnEntry)
-{
-    for (int k = 0; k < LETTER_COUNT; ++k) {
-        EXPECT_EQ(find(name_of(k)), k) << name_of(k);
-    }
-}
-
-TEST(LetterTable, NearNamesFindNothing)
-{
-    using namespace std::string_view_literals;
-    const std::string_view misses[] = {
-        "",          "CYR",        "cyr",      "CYRYO",     "cyryo",      "CYRa",   "cyrA",
-        "CyrA",      "CYRZ H",     "CYRSHC",   "cyrishrtx", "CYRISHRTT",  "CYRA "sv,
-        "CYRA\0"sv,  "\0CYRA"sv,   "CYR\0A"sv, "cyrzhh",    "CYRAB",
-    };
-    for (const std::string_view name : misses) {
-        EXPECT_EQ(find(name), -1) << "'" << name << "'";
     }
 }
 

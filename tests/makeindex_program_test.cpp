@@ -741,8 +741,8 @@ TEST(Makeindex, LooksForTheDocumentInLogFilesOfAnySizeAndPassesPipesOver)
 // its byte, which the document reads as the same letter.
 struct OwnBytesCase {
     const char* encoding;
-    std::string ground;  // арбуз, ёж, Бобр, ель in the code page
-    std::string ordered;  // арбуз, Бобр, волк, ёж, ель
+    std::string ground;   // words in the code page: арбуз, ёж, Бобр, ель and some
+    std::string ordered;  // they and волк, sorted
 };
 
 const OwnBytesCase OWN_BYTES_CASES[] = {
@@ -750,6 +750,10 @@ const OwnBytesCase OWN_BYTES_CASES[] = {
      "\xE0\xF0\xE1\xF3\xE7 \xC1\xEE\xE1\xF0 \xE2\xEE\xEB\xEA \xB8\xE6 \xE5\xEB\xFC"},
     {"koi8-r", "\xC1\xD2\xC2\xD5\xDA \xA3\xD6 \xE2\xCF\xC2\xD2 \xC5\xCC\xD8",
      "\xC1\xD2\xC2\xD5\xDA \xE2\xCF\xC2\xD2 \xD7\xCF\xCC\xCB \xA3\xD6 \xC5\xCC\xD8"},
+    // Kazakh: and әже, қой, өзен.
+    {"pt154", "\xE0\xF0\xE1\xF3\xE7 \xB8\xE6 \xC1\xEE\xE1\xF0 \xE5\xEB\xFC \xBA\xE6\xE5 \x9D\xEE\xE9 \xB5\xE7\xE5\xED",
+     "\xE0\xF0\xE1\xF3\xE7 \xBA\xE6\xE5 \xC1\xEE\xE1\xF0 \xE2\xEE\xEB\xEA \xB8\xE6 \xE5\xEB\xFC \x9D\xEE\xE9 "
+     "\xB5\xE7\xE5\xED"},
 };
 
 TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)

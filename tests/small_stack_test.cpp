@@ -38,7 +38,6 @@ TEST(SmallStack, EveryConversionRunsOnAThreadWithASmallStack)
         {Conversion::windows1251, reference_convert(input)},
         {Conversion::escapes_to_utf8, reference_escapes_to_utf8(input)},
         {Conversion::utf8_to_escapes, reference_utf8_to_escapes(input)},
-        {Conversion::copy, input},
     };
     for (const auto& [conversion, output] : expected) {
         Job job{conversion, input, {}};

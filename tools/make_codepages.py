@@ -3,9 +3,10 @@
 
     tools/make_codepages.py [TEXMF_DIST]
 
-Each 8-bit input encoding of LaTeX's Cyrillic bundle (cyrillic/NAME.def)
-declares a command for some bytes from 80 up; LaTeX's Unicode maps
-(base/*.dfu) give most commands their code point. TEXMF_DIST is the TeX
+Each 8-bit input encoding of LaTeX's Cyrillic bundle (cyrillic/NAME.def,
+every file there that declares input text) declares a command for some
+bytes from 80 up; LaTeX's Unicode maps (base/*.dfu) give most commands
+their code point. TEXMF_DIST is the TeX
 tree to read, by default the one kpsewhich names. Fails, naming what it
 cannot resolve, rather than guess.
 """
@@ -14,8 +15,11 @@ import pathlib
 import subprocess
 import sys
 
-# The encodings, by the names inputenc knows them by.
-PAGES = ["cp1251", "koi8-r", "koi8-u", "koi8-ru", "cp866", "cp855", "iso88595", "maccyr", "macukr"]
+# mls.def also declares MonTeX's signs of the Mongolian script, which no
+# Unicode map names, and some letters (Ө, Ү, Й, ...) at two bytes. Such
+# bytes, past a letter's first, are left undeclared in the table: they come
+# back through the Private Use Area as any other.
+LENIENT = {"mls"}
 
 # The font encodings the Cyrillic input encodings are set in: where their
 # Unicode maps and the others disagree (\textendash is U+2013 there, also
@@ -51,6 +55,27 @@ BY_HAND = {
     r"\leq": 0x2264,  # symbols "14
     r"\geq": 0x2265,  # symbols "15
     r"\mathtwosuperior": 0x00B2,  # {^2} in koi8-r.def
+    r"\mathnsuperior": 0x207F,  # {^n} in cp866mav.def and mik.def
+    r"\leftarrow": 0x2190,  # symbols "20
+    r"\uparrow": 0x2191,  # symbols "22
+    r"\rightarrow": 0x2192,  # symbols "21
+    r"\downarrow": 0x2193,  # symbols "23
+    r"\alpha": 0x03B1,  # letters "0B, and the Greek letters after it
+    r"\beta": 0x03B2,
+    r"\ensuremath{\gamma}": 0x03B3,  # as mls.def writes it
+    r"\delta": 0x03B4,
+    r"\pi": 0x03C0,
+    r"\sigma": 0x03C3,
+    r"\tau": 0x03C4,
+    r"\Gamma": 0x0393,  # operators "00, and the capitals after it
+    r"\Theta": 0x0398,
+    r"\Sigma": 0x03A3,
+    r"\Phi": 0x03A6,
+    r"\Omega": 0x03A9,
+    r"\emptyset": 0x2205,  # symbols "3B
+    r"\in": 0x2208,  # symbols "32
+    r"\cap": 0x2229,  # symbols "5C
+    r"\equiv": 0x2261,  # symbols "11
     r"\textblacksquare": 0x25A0,  # a filled square rule in the .def files
 }
 
@@ -102,13 +127,16 @@ def unicode_maps(folder):
     return cyrillic, every
 
 
-def code_point(command, cyrillic, every):
+def code_point(command, cyrillic, every, lenient):
+    """The command's code point; None, when lenient, where no map names it."""
     if command in every and (command in BY_HAND or command in TEXT_FORMS):
         fail(f"a Unicode map now names {command}: let it, rather than this script, say its code point")
     if command in BY_HAND:
         return BY_HAND[command]
     spelled = TEXT_FORMS.get(command, command)
     codes = cyrillic.get(spelled) or every.get(spelled)
+    if not codes and lenient:
+        return None
     if not codes:
         fail(f"no Unicode map names {spelled}")
     if len(codes) > 1:
@@ -116,8 +144,8 @@ def code_point(command, cyrillic, every):
     return next(iter(codes))
 
 
-def read_page(path, cyrillic, every):
-    """The 128 entries of bytes 80-FF: (code point, command), or None."""
+def read_page(path, cyrillic, every, lenient):
+    """The 128 entries of bytes 80-FF: (code point, command), (0, why) or None."""
     entries = [None] * 128
     for macro in (r"\DeclareInputText", r"\DeclareInputMath"):
         for number, command, line in declarations(path, macro):
@@ -126,15 +154,26 @@ def read_page(path, cyrillic, every):
                 fail(f"{path}:{line}: byte {byte} is below 80 or past FF")
             if entries[byte - 0x80] is not None:
                 fail(f"{path}:{line}: byte {byte:02X} is declared twice")
-            entries[byte - 0x80] = (code_point(command, cyrillic, every), command)
+            code = code_point(command, cyrillic, every, lenient)
+            entries[byte - 0x80] = (code, command) if code else (0, f"{command}, which has no code point")
     if not any(entries):
         fail(f"{path} declares no byte")
     # Two bytes for one character could not both come back from UTF-8.
     first = {}
     for offset, entry in enumerate(entries):
-        if entry and first.setdefault(entry[0], offset) != offset:
-            fail(f"{path}: bytes {0x80 + first[entry[0]]:02X} and {0x80 + offset:02X} are both U+{entry[0]:04X}")
+        if entry and entry[0] and first.setdefault(entry[0], offset) != offset:
+            if not lenient:
+                fail(f"{path}: bytes {0x80 + first[entry[0]]:02X} and {0x80 + offset:02X} are both U+{entry[0]:04X}")
+            entries[offset] = (0, f"{entry[1]}, as at {0x80 + first[entry[0]]:02X}")
     return entries
+
+
+def input_encodings(folder):
+    """The names of the files in folder that declare input text, in order."""
+    names = [path.stem for path in sorted(folder.glob("*.def")) if declarations(path, r"\DeclareInputText")]
+    if not names:
+        fail(f"no input encodings (*.def) in {folder}")
+    return names
 
 
 def tex_tree(arguments):
@@ -159,13 +198,11 @@ def main(arguments):
         "// For each encoding, bytes 80-FF: the code point of the character its",
         "// file declares, or 0 where it declares none.",
     ]
-    for name in PAGES:
-        path = tree / "tex/latex/cyrillic" / f"{name}.def"
-        if not path.is_file():
-            fail(f"{path} is missing")
+    folder = tree / "tex/latex/cyrillic"
+    for name in input_encodings(folder):
         lines.append(f'{{"{name}",')
         lines.append(" {{")
-        for offset, entry in enumerate(read_page(path, cyrillic, every)):
+        for offset, entry in enumerate(read_page(folder / f"{name}.def", cyrillic, every, name in LENIENT)):
             code, command = entry if entry else (0, "undeclared")
             lines.append(f"     0x{code:04X},  // {0x80 + offset:02X} {command}")
         lines.append(" }}},")

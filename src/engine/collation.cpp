@@ -3,70 +3,12 @@
 namespace tavlon::engine {
 namespace {
 
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
 std::string icu_problem(const icu::Api& api, int status, const std::string& what)
 {
     return what + ": " + api.u_errorName(status);
 }
 
 }  // namespace
-
-std::pair<char32_t, std::size_t> first_code_point(std::string_view utf8)
-{
-    if (utf8.empty()) {
-        return {0, 0};
-    }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-    const unsigned lead = byte(0);
-    if (lead < 0x80) {
-        return {lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07u, least = 0x10000;
-    } else {
-        return {REPLACEMENT, 1};
-    }
-    if (utf8.size() < length) {
-        return {REPLACEMENT, 1};
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80) {
-            return {REPLACEMENT, 1};
-        }
-        c = c << 6 | (byte(i) & 0x3Fu);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return {REPLACEMENT, 1};
-    }
-    return {c, length};
-}
-
-void append_utf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 IcuVersion icu_version()
 {
@@ -132,13 +74,6 @@ CollationOpening Collation::open(const CollationSettings& settings)
         api.ucol_setAttribute(collator, attribute, value, &status);
         if (icu::failed(status)) {
             return {nullptr, icu_problem(api, status, "ICU refuses a collation attribute")};
-        }
-    }
-    if (!settings.reorder_codes.empty()) {
-        api.ucol_setReorderCodes(collator, settings.reorder_codes.data(),
-                                 static_cast<int32_t>(settings.reorder_codes.size()), &status);
-        if (icu::failed(status)) {
-            return {nullptr, icu_problem(api, status, "ICU refuses the script order")};
         }
     }
     return {std::move(collation), {}};

@@ -1,5 +1,5 @@
 // ICU collation for the engine: sort keys for keys in UTF-8, under a
-// locale, tailoring rules, attributes and a script order.
+// locale, tailoring rules and attributes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/icu_api.h"
+#include "engine/utf8.h"
 
 namespace tavlon::engine {
 
@@ -17,7 +18,6 @@ struct CollationSettings {
     std::string locale;                            // ICU's id, "ru" or "de@collation=phonebook"; empty for root
     std::string rules;                             // UTF-8 rules laid over the locale's
     std::vector<std::pair<int, int>> attributes;  // icu::STRENGTH and the like, with their values
-    std::vector<int32_t> reorder_codes;           // icu::SCRIPT_CYRILLIC, icu::REORDER_DIGIT, ...
 };
 
 class Collation;
@@ -61,12 +61,5 @@ struct IcuVersion {
 
 // utf8 as UTF-16 in out (replaced), bytes that are not UTF-8 as U+FFFD.
 void to_utf16(std::string_view utf8, std::u16string& out);
-
-// The code point at the start of utf8 and its length in bytes (U+FFFD and 1
-// for a byte that starts no UTF-8 character; 0 and 0 for empty).
-[[nodiscard]] std::pair<char32_t, std::size_t> first_code_point(std::string_view utf8);
-
-// c in UTF-8, appended to out.
-void append_utf8(char32_t c, std::string& out);
 
 }  // namespace tavlon::engine

@@ -41,7 +41,7 @@ constexpr int NON_IGNORABLE = 21;
 constexpr int LOWER_FIRST = 24;
 constexpr int UPPER_FIRST = 25;
 
-// UScriptCode, and the reorder codes for groups that are not scripts.
+// UScriptCode.
 constexpr int SCRIPT_COMMON = 0;
 constexpr int SCRIPT_ARABIC = 2;
 constexpr int SCRIPT_CYRILLIC = 8;
@@ -54,11 +54,6 @@ constexpr int SCRIPT_HIRAGANA = 20;
 constexpr int SCRIPT_KATAKANA = 22;
 constexpr int SCRIPT_LATIN = 25;
 constexpr int SCRIPT_THAI = 38;
-constexpr int REORDER_SPACE = 0x1000;
-constexpr int REORDER_PUNCTUATION = 0x1001;
-constexpr int REORDER_SYMBOL = 0x1002;
-constexpr int REORDER_CURRENCY = 0x1003;
-constexpr int REORDER_DIGIT = 0x1004;
 
 // UCharCategory values of u_charType that the engine asks about.
 constexpr int DECIMAL_DIGIT_NUMBER = 9;
@@ -76,7 +71,6 @@ struct Api {
                                  ParseError* parse_error, int* status);
     const char16_t* (*ucol_getRules)(const UCollator* collator, int32_t* length);
     void (*ucol_setAttribute)(UCollator* collator, int attribute, int value, int* status);
-    void (*ucol_setReorderCodes)(UCollator* collator, const int32_t* codes, int32_t count, int* status);
     int32_t (*ucol_getSortKey)(const UCollator* collator, const char16_t* text, int32_t length, uint8_t* key,
                                int32_t capacity);
     int (*ucol_strcoll)(const UCollator* collator, const char16_t* a, int32_t a_length, const char16_t* b,

@@ -53,11 +53,6 @@ constexpr Api LINKED = {
                             &code);
         *status = code;
     },
-    [](UCollator* collator, const int32_t* codes, int32_t count, int* status) {
-        UErrorCode code = static_cast<UErrorCode>(*status);
-        ::ucol_setReorderCodes(collator, codes, count, &code);
-        *status = code;
-    },
     [](const UCollator* collator, const char16_t* text, int32_t length, uint8_t* key, int32_t capacity) {
         return ::ucol_getSortKey(collator, text, length, key, capacity);
     },

@@ -38,7 +38,6 @@ std::string fill(HMODULE common, HMODULE collation, Api& api)
         {find(collation, "ucol_openRules", api.ucol_openRules), "ucol_openRules"},
         {find(collation, "ucol_getRules", api.ucol_getRules), "ucol_getRules"},
         {find(collation, "ucol_setAttribute", api.ucol_setAttribute), "ucol_setAttribute"},
-        {find(collation, "ucol_setReorderCodes", api.ucol_setReorderCodes), "ucol_setReorderCodes"},
         {find(collation, "ucol_getSortKey", api.ucol_getSortKey), "ucol_getSortKey"},
         {find(collation, "ucol_strcoll", api.ucol_strcoll), "ucol_strcoll"},
         {find(collation, "ucol_close", api.ucol_close), "ucol_close"},

@@ -205,8 +205,7 @@ std::size_t written_bound(const SortedIndex& index, const Style& style, std::str
 {
     constexpr std::size_t MAX_UTF8 = 4;  // a heading letter's code point in another case may be longer
     const std::size_t heading = style.group_skip.size() + style.heading_prefix.size() + style.heading_suffix.size() +
-                                longest({style.symhead_positive, style.symhead_negative, style.numhead_positive,
-                                         style.numhead_negative});
+                                longest({style.symhead_positive, style.symhead_negative});
     const std::size_t item = longest({style.item_0, style.item_1, style.item_2, style.item_01, style.item_x1,
                                       style.item_12, style.item_x2}) +
                              longest({style.delim_0, style.delim_1, style.delim_2}) + style.delim_t.size();

@@ -9,8 +9,9 @@
 
 namespace tavlon::engine {
 
-// What a group's heading names: a letter, or the symbols or numbers
-// together (symhead_*, numhead_*).
+// What a group's heading names: a letter, the symbols (with the numbers,
+// unless symbol_flag 2 puts them apart: symhead_*), or the numbers alone
+// (numhead_*).
 enum class GroupKind { symbols, numbers, letters };
 
 struct IndexItem {

@@ -32,21 +32,19 @@ std::vector<std::string> sorted_by_keys(const Collation& collation, std::vector<
     return words;
 }
 
-TEST(Collation, SortKeysOrderAsTheLocaleAndScriptOrderSay)
+TEST(Collation, SortKeysOrderAsTheLocaleSays)
 {
     struct Case {
         CollationSettings settings;
         std::vector<std::string> words;  // in the order expected
     };
     const Case cases[] = {
-        {{"ru", {}, {}, {}}, {"еж", "ёж", "жук", "Жук"}},
-        {{"ru", {}, {}, {icu::SCRIPT_CYRILLIC, icu::SCRIPT_LATIN}}, {"1", "яма", "abc"}},
-        {{"ru", {}, {}, {icu::SCRIPT_LATIN, icu::SCRIPT_CYRILLIC}}, {"abc", "яма"}},
-        {{"uk", {}, {}, {}}, {"гава", "ґава", "иней", "іній", "їжак"}},
-        {{"de@collation=phonebook", {}, {}, {}}, {"Mueller", "Müller", "Muf"}},
-        {{"ru", "&а < я", {}, {}}, {"а", "я", "б"}},
-        {{"en", {}, {{icu::NUMERIC_COLLATION, icu::ON}}, {}}, {"a2", "a10"}},
-        {{"en", {}, {{icu::ALTERNATE_HANDLING, icu::SHIFTED}}, {}}, {"ab", "a c", "ad"}},
+        {{"ru", {}, {}}, {"еж", "ёж", "жук", "Жук"}},
+        {{"uk", {}, {}}, {"гава", "ґава", "иней", "іній", "їжак"}},
+        {{"de@collation=phonebook", {}, {}}, {"Mueller", "Müller", "Muf"}},
+        {{"ru", "&а < я", {}}, {"а", "я", "б"}},
+        {{"en", {}, {{icu::NUMERIC_COLLATION, icu::ON}}}, {"a2", "a10"}},
+        {{"en", {}, {{icu::ALTERNATE_HANDLING, icu::SHIFTED}}}, {"ab", "a c", "ad"}},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Collation> collation = opened(c.settings);
@@ -61,14 +59,14 @@ TEST(Collation, SortKeysOrderAsTheLocaleAndScriptOrderSay)
 
 TEST(Collation, RulesICUCannotReadAreRefused)
 {
-    const CollationOpening opening = Collation::open({"ru", "&&& <", {}, {}});
+    const CollationOpening opening = Collation::open({"ru", "&&& <", {}});
     EXPECT_EQ(opening.collation, nullptr);
     EXPECT_NE(opening.problem.find("collation rules"), std::string::npos) << opening.problem;
 }
 
 TEST(Collation, KeysHoldNoZeroAndBadBytesCountAsReplacement)
 {
-    std::unique_ptr<Collation> collation = opened({"ru", {}, {}, {}});
+    std::unique_ptr<Collation> collation = opened({"ru", {}, {}});
     std::string bad;
     std::string replacement;
     collation->append_sort_key("a\xff", bad);

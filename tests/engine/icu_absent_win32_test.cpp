@@ -19,7 +19,7 @@ TEST(IcuAbsent, LoaderNamesTheMissingLibraryInOneLine)
     EXPECT_NE(loading.problem.find("no ICU (icu.dll"), std::string::npos) << loading.problem;
     EXPECT_EQ(loading.problem.find('\n'), std::string::npos) << loading.problem;
 
-    const CollationOpening opening = Collation::open({"ru", {}, {}, {}});
+    const CollationOpening opening = Collation::open({"ru", {}, {}});
     EXPECT_EQ(opening.collation, nullptr);
     EXPECT_EQ(opening.problem, loading.problem);
 }

@@ -276,15 +276,13 @@ TEST(IndexWriter, CountsUtf8InBytes)
     EXPECT_EQ(write_index(index, style_of(style + "line_max 16")), "\nабвгд,1;3;5");
 }
 
-TEST(IndexWriter, HeadsNumbersAndCyrillicLettersInTheFlagsCase)
+TEST(IndexWriter, HeadsCyrillicLettersInTheFlagsCase)
 {
     SortedIndex index;
-    index.groups = {{GroupKind::numbers, "", {{0, "1st", {page("1")}}}}, letter("ё", {{0, "ёж", {page("2")}}})};
+    index.groups = {letter("ё", {{0, "ёж", {page("2")}}})};
     const std::string style = "preamble \"\"\npostamble \"\"\ngroup_skip \"\"\nheading_prefix \"\\n\"\n";
-    EXPECT_EQ(write_index(index, style_of(style + "headings_flag 1\nnumhead_positive \"N\"")),
-              "\nN\n  \\item 1st, 1\nЁ\n  \\item ёж, 2");
-    EXPECT_EQ(write_index(index, style_of(style + "headings_flag -1\nnumhead_negative \"n\"")),
-              "\nn\n  \\item 1st, 1\nё\n  \\item ёж, 2");
+    EXPECT_EQ(write_index(index, style_of(style + "headings_flag 1")), "\nЁ\n  \\item ёж, 2");
+    EXPECT_EQ(write_index(index, style_of(style + "headings_flag -1")), "\nё\n  \\item ёж, 2");
 }
 
 // makeindex 2.16 writes an empty file for no entries, upmendex none; an

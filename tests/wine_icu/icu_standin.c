@@ -34,11 +34,6 @@ void __cdecl standin_ucol_setAttribute(UCollator* collator, UColAttribute attrib
     ucol_setAttribute(collator, attribute, value, status);
 }
 
-void __cdecl standin_ucol_setReorderCodes(UCollator* collator, const int32_t* codes, int32_t count, UErrorCode* status)
-{
-    ucol_setReorderCodes(collator, codes, count, status);
-}
-
 int32_t __cdecl standin_ucol_getSortKey(const UCollator* collator, const UChar* text, int32_t length, uint8_t* key,
                                         int32_t capacity)
 {
