@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One recipe of the README run on one example document, as a user runs it,
+# One recipe of examples/README.md run on one example document, as a user runs it,
 # in a folder with a blank and Cyrillic letters in its name: pdflatex writes
 # the index, it is sorted, and pdflatex typesets the document with it.
 #     recipe_test.sh SOURCE_DIR BUILD_DIR RECIPE DOCUMENT
@@ -27,9 +27,9 @@ if [[ $recipe == low-level ]]; then
 fi
 examples=$SOURCE_DIR/examples
 
-# The README shows the recipe file in full, so what users copy is what runs here.
-[[ $(<"$SOURCE_DIR/README.md") == *"$(<"$examples/$recipe_file")"* ]] ||
-    fail "README.md does not show examples/$recipe_file as it is"
+# examples/README.md shows the recipe file in full, so what users copy is what runs here.
+[[ $(<"$examples/README.md") == *"$(<"$examples/$recipe_file")"* ]] ||
+    fail "examples/README.md does not show $recipe_file as it is"
 
 make_work_folder
 folder="$WORK/Мои документы"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What the README's section on sorting says, checked on the index LaTeX
+# What examples/README.md says of the low-level way, checked on the index LaTeX
 # wrote for the example document: makeindex -L under a Russian CP-1251
 # locale gives the Russian alphabetical order; without it, every capital
 # comes before every small letter.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One workflow of the README's Recipes, run as a user runs it on a small
+# One workflow of the recipes in examples/README.md, run as a user runs it on a small
 # document, книга.tex in a folder with a blank and Cyrillic letters in its
 # name. Its entries are indexed in the reverse of the hand-checked order
 # below; each sorted index file, and the index as typeset in the PDF, must
@@ -13,7 +13,7 @@
 #   imakeidx-plain         two imakeidx indexes, examples/build-with-index.sh
 #   imakeidx-make          two imakeidx indexes, examples/Makefile with INDEXES
 #   imakeidx-shell-escape  [noautomatic]{imakeidx}, and the latexmkrc with
-#                          full -shell-escape added as the README says
+#                          full -shell-escape added as examples/README.md says
 #   eps-latexmk            makeidx and an .eps figure, which repstopdf
 #                          converts under the latexmkrc's restricted shell escape
 #   splitidx-split         splitidx's split option, examples/build-with-index.sh
@@ -178,10 +178,10 @@ for file in "${needed[@]}"; do
     kpsewhich "$file" >/dev/null || lacking "LaTeX's $file (package ${package_of[$file]})"
 done
 
-# The README shows each recipe file in full, so what users copy is what runs here.
+# examples/README.md shows each recipe file in full, so what users copy is what runs here.
 for recipe in "${recipes[@]}"; do
-    [[ $(<"$SOURCE_DIR/README.md") == *"$(<"$examples/$recipe")"* ]] ||
-        fail "README.md does not show examples/$recipe as it is"
+    [[ $(<"$examples/README.md") == *"$(<"$examples/$recipe")"* ]] ||
+        fail "examples/README.md does not show $recipe as it is"
 done
 
 make_work_folder
@@ -195,9 +195,9 @@ for recipe in "${recipes[@]}"; do
     esac
 done
 if [[ $workflow == imakeidx-shell-escape ]]; then
-    # As the README tells a document that needs full shell escape.
+    # As examples/README.md tells a document that needs full shell escape.
     line="set_tex_cmds('-shell-escape %O %S');"
-    [[ $(<"$SOURCE_DIR/README.md") == *"$line"* ]] || fail "README.md does not show $line"
+    [[ $(<"$examples/README.md") == *"$line"* ]] || fail "examples/README.md does not show $line"
     echo "$line" >>.latexmkrc
 fi
 [[ $workflow == eps-latexmk ]] && cat >square.eps <<'END'
