@@ -4,7 +4,6 @@
 
 #include "engine/utf8.h"
 #include "escaped_characters.h"
-#include "style_file.h"
 
 namespace tavlon {
 
@@ -46,9 +45,5 @@ IndexScan scan_index(std::string_view index, std::string_view keyword)
     return scan;
 }
 
-std::string style_keyword(std::string_view style)
-{
-    return style_setting(style, "keyword").value_or("");
-}
 
 }  // namespace tavlon

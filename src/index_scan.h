@@ -9,8 +9,6 @@
 
 namespace tavlon {
 
-inline constexpr char DEFAULT_KEYWORD[] = "\\indexentry";
-
 struct IndexScan {
     bool has_escapes = false;             // holds "\IeC {\", the head of LaTeX's letter escapes
     bool has_8bit = false;                // holds a byte from 80 up
@@ -20,8 +18,5 @@ struct IndexScan {
 
 [[nodiscard]] IndexScan scan_index(std::string_view index, std::string_view keyword);
 
-// The keyword a style file sets ("keyword" followed by a quoted string with
-// backslash escapes), or an empty string when it sets none.
-[[nodiscard]] std::string style_keyword(std::string_view style);
 
 }  // namespace tavlon

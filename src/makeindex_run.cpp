@@ -9,6 +9,7 @@
 #include "document_form.h"
 #include "document_language.h"
 #include "engine/index_engine.h"
+#include "engine/style.h"
 #include "engine/utf8.h"
 #include "files.h"
 #include "index_scan.h"
@@ -397,14 +398,13 @@ IndexRun IndexJob::read_indexes()
 // never passed on, to come back as replacement characters.
 IndexRun IndexJob::choose_form()
 {
-    std::string keyword = DEFAULT_KEYWORD;  // the styles' last, as the engine reads them
-    for (const SourceText& style : styles_) {
-        if (std::string set = style_keyword(style.text); !set.empty()) {
-            keyword = set;
-        }
+    // The keyword as the engine reads the styles; their problems are its to tell.
+    engine::Style style;
+    for (const SourceText& source : styles_) {
+        (void)engine::read_style(source.text, style);
     }
     IndexesScanned scanned;
-    if (IndexRun run = scan_indexes(indexes_, keyword, scanned); run.failed) {
+    if (IndexRun run = scan_indexes(indexes_, style.keyword, scanned); run.failed) {
         return run;
     }
     form_.form = scanned.has_escapes ? Form::escapes : Form::utf8;

@@ -79,20 +79,5 @@ StyleToken StyleTokens::quoted(char quote)
     return {StyleTokenKind::unclosed, value, line};
 }
 
-std::optional<std::string> style_setting(std::string_view style, std::string_view key)
-{
-    std::optional<std::string> found;
-    StyleTokens tokens(style);
-    bool after_key = false;
-    for (StyleToken token = tokens.next(); token.kind != StyleTokenKind::end && token.kind != StyleTokenKind::unclosed;
-         token = tokens.next()) {
-        const bool text = token.kind == StyleTokenKind::string || token.kind == StyleTokenKind::character;
-        if (after_key && text) {
-            found = token.value;
-        }
-        after_key = token.kind == StyleTokenKind::word && token.value == key;
-    }
-    return found;
-}
 
 }  // namespace tavlon

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,8 +38,5 @@ private:
     std::size_t line_ = 1;
 };
 
-// The text a style sets for key, escapes undone, the last setting winning
-// as in makeindex; nothing where it sets none.
-[[nodiscard]] std::optional<std::string> style_setting(std::string_view style, std::string_view key);
 
 }  // namespace tavlon

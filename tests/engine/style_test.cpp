@@ -75,6 +75,33 @@ TEST(Style, LaterSettingsAndLaterFilesWin)
 }
 
 // makeindex warns of each, leaves the setting out and goes on.
+// The tokens as makeindex reads them: a value on the next line or over
+// several, comments, escapes, the last setting winning, a quote left open.
+TEST(Style, ReadsStringsAsMakeindexDoes)
+{
+    const Style defaults;
+    const struct {
+        std::string text;
+        std::string preamble;
+        std::string keyword;
+    } styles[] = {
+        {"", defaults.preamble, defaults.keyword},
+        {"preamble \"\\\\begin{a}\\n\"\n", "\\begin{a}\n", defaults.keyword},
+        {"preamble\n\"\\n \\\\begin{theindex}\nmore\"\n", "\n \\begin{theindex}\nmore", defaults.keyword},
+        {"preamble \"first\"\n% preamble \"comment\"\npreamble \"last\" % after\n", "last", defaults.keyword},
+        {"preamble \"quote \\\" and tab \\t\"", "quote \" and tab \t", defaults.keyword},
+        {"  keyword   \"\\\\a\"\nkeyword \"\\\\b\"\n", defaults.preamble, "\\b"},
+        {"preamble \"keyword \\\"x\\\"\"\n", "keyword \"x\"", defaults.keyword},
+        {"keyword \"\\\\unclosed\n", defaults.preamble, defaults.keyword},
+    };
+    for (const auto& row : styles) {
+        Style style;
+        (void)read_style(row.text, style);
+        EXPECT_EQ(style.preamble, row.preamble) << row.text;
+        EXPECT_EQ(style.keyword, row.keyword) << row.text;
+    }
+}
+
 TEST(Style, ReportsWhatItLeavesOut)
 {
     const struct {
