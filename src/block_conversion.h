@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "byte_stream.h"
-#include "transcoder.h"
 
 namespace tavlon {
 

@@ -1,5 +1,6 @@
-// The two ends the transcoder works between. The program uses file
-// descriptors; tests, the benchmark and the fuzzer use memory.
+// The two ends the converters work between, and how a conversion between
+// them ended. The programs use file descriptors; tests, the benchmark and
+// the fuzzers use memory.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,13 @@
 #include <string_view>
 
 namespace tavlon {
+
+enum class ConvertStatus { ok, read_failed, write_failed };
+
+struct ConvertResult {
+    ConvertStatus status;
+    int error;  // errno of the failure; 0 when status is ok
+};
 
 struct ReadResult {
     std::size_t count;  // bytes delivered; 0 with error == 0 means end of input

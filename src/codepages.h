@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "byte_stream.h"
-#include "transcoder.h"
 
 namespace tavlon {
 

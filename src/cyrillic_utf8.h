@@ -10,7 +10,6 @@
 
 #include "byte_stream.h"
 #include "escaped_characters.h"
-#include "transcoder.h"
 
 namespace tavlon {
 

@@ -13,13 +13,6 @@ namespace tavlon {
 // back and finished with the next read, so the result never depends on it.
 inline constexpr std::size_t CHUNK_SIZE = std::size_t{256} * 1024;
 
-enum class ConvertStatus { ok, read_failed, write_failed };
-
-struct ConvertResult {
-    ConvertStatus status;
-    int error;  // errno of the failure; 0 when status is ok
-};
-
 [[nodiscard]] ConvertResult convert_stream(ByteSource& input, ByteSink& output);
 
 // The same with the given scan kernel, for tests that run each of them.
