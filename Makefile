@@ -55,7 +55,7 @@ clean:
 tidy:
 	$(call need,clang-tidy,clang-tidy)
 	cmake -S . -B build-tidy -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp src/engine/*.cpp))
+	clang-tidy -p build-tidy --quiet $(filter-out %win32.cpp,$(wildcard src/*.cpp src/*/*.cpp))
 
 # The Windows files, as clang sees them when it compiles for MinGW-w64.
 MINGW_CXX_HEADERS = /usr/lib/gcc/x86_64-w64-mingw32/$(shell x86_64-w64-mingw32-g++-posix -dumpversion 2>/dev/null)/include/c++
@@ -66,7 +66,7 @@ tidy-windows:
 	    -DTAVLON_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	clang-tidy -p build-tidy-windows --quiet --extra-arg=--target=x86_64-w64-mingw32 \
 	    --extra-arg=-isystem$(MINGW_CXX_HEADERS) --extra-arg=-isystem$(MINGW_CXX_HEADERS)/x86_64-w64-mingw32 \
-	    $(wildcard src/*win32.cpp src/engine/*win32.cpp)
+	    $(wildcard src/*/*win32.cpp)
 
 # The whole suite with ASan and UBSan; any report fails the run.
 SANITIZE_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g

@@ -1,6 +1,6 @@
 #include "corpus.h"
 
-#include "letter_table.h"
+#include "convert/letter_table.h"
 
 namespace tavlon {
 

@@ -5,7 +5,7 @@
 #include "corpus.h"
 #include "memory_streams.h"
 #include "reference_model.h"
-#include "transcoder.h"
+#include "convert/escape_converter.h"
 
 namespace tavlon {
 namespace {

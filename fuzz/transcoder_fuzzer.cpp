@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cyrillic_utf8.h"
+#include "encoding/latex_escapes.h"
 #include "memory_streams.h"
 #include "reference_model.h"
-#include "transcoder.h"
+#include "convert/escape_converter.h"
 
 namespace {
 

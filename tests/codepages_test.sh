@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# src/codepage_tables.inc is what tools/make_codepages.py makes from the
+# src/encoding/codepage_tables.inc is what tools/make_codepages.py makes from the
 # LaTeX installed here, so that a change in LaTeX's input encodings or
 # Unicode maps shows.
 #     codepages_test.sh SOURCE_DIR
@@ -12,6 +12,6 @@ kpsewhich koi8-ru.def >/dev/null || lacking "LaTeX's Cyrillic input encodings (p
 make_work_folder
 
 python3 "$SOURCE_DIR/tools/make_codepages.py" >"$WORK/tables.inc" || fail "tools/make_codepages.py failed"
-diff -u "$SOURCE_DIR/src/codepage_tables.inc" "$WORK/tables.inc" ||
-    fail "LaTeX's files give other tables than src/codepage_tables.inc: review the difference, then write it with tools/make_codepages.py >src/codepage_tables.inc"
+diff -u "$SOURCE_DIR/src/encoding/codepage_tables.inc" "$WORK/tables.inc" ||
+    fail "LaTeX's files give other tables than src/encoding/codepage_tables.inc: review the difference, then write it with tools/make_codepages.py >src/encoding/codepage_tables.inc"
 echo "PASSED"

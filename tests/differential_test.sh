@@ -56,7 +56,7 @@ done
 make_work_folder
 cd "$WORK"
 
-# What base_style() in src/makeindex_run.cpp sets for Russian, and what
+# What base_style() in src/makeindex/run.cpp sets for Russian, and what
 # the engine adds to every order: numbers by their value, and the comma as
 # the first of the blanks (a tab), so that "a, b" comes before "a-b".
 cat >order.ist <<'END'

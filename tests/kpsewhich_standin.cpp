@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "win32.h"
+#include "platform/win32.h"
 
 namespace {
 

@@ -27,7 +27,7 @@ rendered() {
 page=$(rendered "$man/tavlon.1")
 while IFS= read -r message; do
     [[ $page == *"$message"* ]] || fail "tavlon.1 lacks $message"
-done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$src/main.cpp" | tr -d '"')
+done < <(grep -oE '"Cannot [^"]*"|"[^"]* are the same"' "$src/tavlon_main.cpp" | tr -d '"')
 
 # Each fixed part of tavlon-makeindex's messages, in the program and on its page.
 page=$(rendered "$man/tavlon-makeindex.1")
@@ -45,7 +45,7 @@ for message in "is an input index; refusing to write over it" \
     " (in place, not in one step: " "its folder is not writable" \
     "LaTeX ran makeindex itself (imakeidx, or glossaries' automake), and its next " \
     "run will write makeindex's order over this one: take makeindex out of its shell escape, as "; do
-    grep -qF -- "$message" "$src"/makeindex_*.cpp || fail "tavlon-makeindex no longer says $message"
+    grep -qF -- "$message" "$src"/makeindex/*.cpp "$src"/tavlon_makeindex_main.cpp || fail "tavlon-makeindex no longer says $message"
     [[ $page == *"$message"* ]] || fail "tavlon-makeindex.1 lacks $message"
 done
 

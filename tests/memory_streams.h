@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "byte_stream.h"
-#include "transcoder.h"
+#include "platform/byte_stream.h"
+#include "convert/escape_converter.h"
 
 namespace tavlon {
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "win32.h"
+#include "platform/win32.h"
 
 namespace tavlon {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "letter_table.h"
+#include "convert/letter_table.h"
 #include "program_runner.h"
 #include "reference_model.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "program_runner.h"
-#include "win32.h"
+#include "platform/win32.h"
 
 namespace tavlon {
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "cyrillic_utf8.h"
-#include "letter_table.h"
+#include "encoding/latex_escapes.h"
+#include "convert/letter_table.h"
 
 namespace tavlon {
 

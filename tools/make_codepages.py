@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the code page tables of src/codepage_tables.inc to standard output.
+"""Writes the code page tables of src/encoding/codepage_tables.inc to standard output.
 
     tools/make_codepages.py [TEXMF_DIST]
 

@@ -2,8 +2,8 @@
 // letters made UTF-8: sorted indexes shown readably by the demo and tests.
 #include <unistd.h>
 
-#include "cyrillic_utf8.h"
-#include "files.h"
+#include "encoding/latex_escapes.h"
+#include "platform/files.h"
 
 int main()
 {

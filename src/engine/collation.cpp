@@ -1,4 +1,4 @@
-#include "engine/collation.h"
+#include "collation.h"
 
 namespace tavlon::engine {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/icu_api.h"
-#include "engine/utf8.h"
+#include "icu_api.h"
+#include "utf8.h"
 
 namespace tavlon::engine {
 

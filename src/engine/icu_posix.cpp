@@ -1,7 +1,7 @@
 // ICU linked with the program, as Linux distributions ship it. ICU's own
 // names carry its version (ucol_open_72); these wrappers give the engine
 // the plain ones, with statuses as int.
-#include "engine/icu_api.h"
+#include "icu_api.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>

@@ -2,7 +2,7 @@
 // KERNEL32 and msvcrt and still start on a Windows without it: icu.dll
 // since Windows 10 1903, icuuc.dll with icuin.dll (collation) since 1703.
 // Both export ICU's C functions under their plain names.
-#include "engine/icu_api.h"
+#include "icu_api.h"
 
 #include <windows.h>
 

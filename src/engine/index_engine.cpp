@@ -1,11 +1,11 @@
-#include "engine/index_engine.h"
+#include "index_engine.h"
 
 #include <memory>
 #include <utility>
 
-#include "engine/collation.h"
-#include "engine/index_sort.h"
-#include "engine/index_writer.h"
+#include "collation.h"
+#include "index_sort.h"
+#include "index_writer.h"
 
 namespace tavlon::engine {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/index_reader.h"
-#include "engine/page_list.h"
-#include "engine/stop_check.h"
-#include "engine/style.h"
+#include "index_reader.h"
+#include "page_list.h"
+#include "stop_check.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

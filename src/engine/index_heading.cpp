@@ -1,4 +1,4 @@
-#include "engine/index_heading.h"
+#include "index_heading.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/collation.h"
+#include "collation.h"
 
 namespace tavlon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/index_page.h"
+#include "index_page.h"
 
 #include <vector>
 

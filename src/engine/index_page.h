@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/style.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/index_reader.h"
+#include "index_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/index_page.h"
+#include "index_page.h"
 
 namespace tavlon::engine {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/index_page.h"
-#include "engine/stop_check.h"
-#include "engine/style.h"
+#include "index_page.h"
+#include "stop_check.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

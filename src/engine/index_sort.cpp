@@ -1,4 +1,4 @@
-#include "engine/index_sort.h"
+#include "index_sort.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/index_heading.h"
+#include "index_heading.h"
 
 namespace tavlon::engine {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/collation.h"
-#include "engine/index_reader.h"
-#include "engine/sorted_index.h"
-#include "engine/stop_check.h"
-#include "engine/style.h"
+#include "collation.h"
+#include "index_reader.h"
+#include "sorted_index.h"
+#include "stop_check.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

@@ -1,12 +1,12 @@
-#include "engine/index_writer.h"
+#include "index_writer.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
-#include "engine/collation.h"
-#include "engine/icu_api.h"
+#include "collation.h"
+#include "icu_api.h"
 
 namespace tavlon::engine {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/sorted_index.h"
-#include "engine/stop_check.h"
-#include "engine/style.h"
+#include "sorted_index.h"
+#include "stop_check.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/page_list.h"
+#include "page_list.h"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/index_reader.h"
-#include "engine/style.h"
+#include "index_reader.h"
+#include "style.h"
 
 namespace tavlon::engine {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/page_list.h"
+#include "page_list.h"
 
 namespace tavlon::engine {
 

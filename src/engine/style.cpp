@@ -1,10 +1,10 @@
-#include "engine/style.h"
+#include "style.h"
 
 #include <array>
 #include <charconv>
 #include <utility>
 
-#include "style_file.h"
+#include "style_tokens.h"
 
 namespace tavlon::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/utf8.h"
+#include "utf8.h"
 
 namespace tavlon::engine {
 

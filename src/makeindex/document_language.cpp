@@ -1,0 +1,290 @@
+#include "makeindex/document_language.h"
+
+#include <algorithm>
+#include <array>
+
+#include "encoding/codepages.h"
+
+namespace tavlon {
+
+namespace {
+
+// Calls take(line) for each line, without its end, until take says stop.
+template <typename Take>
+void for_each_line(std::string_view text, Take take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!take(text.substr(0, end))) {
+            return;
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+}
+
+bool starts_with(std::string_view text, std::string_view head)
+{
+    return text.substr(0, head.size()) == head;
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        c = lower(c);
+    }
+    return result;
+}
+
+std::string_view skip_blanks(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    text = skip_blanks(text);
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// What text's leading group holds, between open and close; false when text
+// does not start with one.
+bool take_group(std::string_view& text, char open, char close, std::string_view& inside)
+{
+    if (text.empty() || text.front() != open) {
+        return false;
+    }
+    const std::size_t end = text.find(close);
+    if (end == std::string_view::npos) {
+        return false;
+    }
+    inside = text.substr(1, end - 1);
+    text.remove_prefix(end + 1);
+    return true;
+}
+
+// The value of polyglossia's script key among key=value options, or empty.
+std::string_view script_option(std::string_view options)
+{
+    while (!options.empty()) {
+        const std::size_t comma = options.find(',');
+        const std::string_view option = options.substr(0, comma);
+        const std::size_t equals = option.find('=');
+        if (equals != std::string_view::npos && lowered(trimmed(option.substr(0, equals))) == "script") {
+            return trimmed(option.substr(equals + 1));
+        }
+        options = comma == std::string_view::npos ? std::string_view() : options.substr(comma + 1);
+    }
+    return {};
+}
+
+// The language a babel or polyglossia record names, or empty for any other line.
+std::string recorded_language(std::string_view line)
+{
+    std::string_view name;
+    constexpr std::string_view BABEL = "\\babel@aux";
+    if (starts_with(line, BABEL)) {
+        line.remove_prefix(BABEL.size());
+        return take_group(line, '{', '}', name) ? std::string(name) : std::string();
+    }
+    constexpr std::string_view POLYGLOSSIA = "\\selectlanguage";
+    if (!starts_with(line, POLYGLOSSIA)) {
+        return {};
+    }
+    line = skip_blanks(line.substr(POLYGLOSSIA.size()));
+    if (line.empty() || line.front() != '*') {
+        return {};
+    }
+    line = skip_blanks(line.substr(1));
+    std::string_view options;
+    if (!line.empty() && line.front() == '[' && !take_group(line, '[', ']', options)) {
+        return {};
+    }
+    if (!take_group(line, '{', '}', name)) {
+        return {};
+    }
+    const std::string_view script = script_option(options);
+    return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
+}
+
+struct Entry {
+    Language language;
+    std::string_view other_names;  // lower case, - for _, one blank between
+};
+
+// babel's names come from its .ldf files and its locale files (name.babel),
+// polyglossia's from its gloss files and their aliases. Languages that ICU
+// has no collation for are left out, since ICU would sort them as any
+// Cyrillic text: those below, and Azerbaijani and Uzbek, only in Latin.
+constexpr std::array<Entry, 10> LANGUAGES = {{
+    {{"russian", "ru", "Символы", "Числа"}, ""},
+    {{"ukrainian", "uk", "Символи", "Числа"}, ""},
+    {{"belarusian", "be", "Сімвалы", "Лікі"}, "be-tarask"},
+    {{"bulgarian", "bg", "Символи", "Числа"}, ""},
+    {{"serbian-cyrillic", "sr", "Симболи", "Бројеви"},
+     "serbianc serbian serbian-cyrl sr-cyrl serbian-cyrillic-bosniaherzegovina serbian-cyrl-ba "
+     "serbian-cyrillic-montenegro serbian-cyrl-me serbian-cyrillic-kosovo serbian-cyrl-xk"},
+    {{"macedonian", "mk", "Симболи", "Броеви"}, ""},
+    {{"bosnian-cyrillic", "bs_Cyrl", "Симболи", "Бројеви"}, "bosnian-cyrl"},
+    {{"kazakh", "kk", "Таңбалар", "Сандар"}, ""},
+    {{"kyrgyz", "ky", "Символдор", "Сандар"}, ""},
+    {{"mongolian", "mn", "Тэмдэгтүүд", "Тоонууд"}, ""},
+}};
+
+// Cyrillic languages that ICU has no collation for, by babel's and
+// polyglossia's names: sorted as Russian.
+constexpr std::string_view WITHOUT_ORDER =
+    " tatar bashkir chuvash tajik ossetic ossetian sakha yakut chechen churchslavonic church-slavonic"
+    " churchslavic udmurt komi mari buryat kalmyk abkhazian abkhaz avar lezgian ";
+
+std::string normalized(std::string_view name)
+{
+    std::string result = lowered(name);
+    for (char& c : result) {
+        c = c == '_' ? '-' : c;
+    }
+    return result;
+}
+
+bool names(const Entry& entry, std::string_view name)
+{
+    if (name == entry.language.name || name == normalized(entry.language.icu_locale)) {
+        return true;
+    }
+    std::string_view others = entry.other_names;
+    while (!others.empty()) {
+        const std::size_t blank = others.find(' ');
+        if (others.substr(0, blank) == name) {
+            return true;
+        }
+        others = blank == std::string_view::npos ? std::string_view() : others.substr(blank + 1);
+    }
+    return false;
+}
+
+// The input encodings of LaTeX itself, whose files would switch away from a
+// Cyrillic one; those of LaTeX's Cyrillic bundle are the code pages.
+constexpr std::string_view OTHER_ENCODINGS =
+    " utf8 ascii latin1 latin2 latin3 latin4 latin5 latin9 latin10 ansinew applemac cp437 cp437de"
+    " cp850 cp852 cp858 cp865 cp1250 cp1252 cp1257 decmulti macce next ";
+
+bool listed(std::string_view list, std::string_view name)
+{
+    return !name.empty() && name.find(' ') == std::string_view::npos &&
+           list.find(' ' + std::string(name) + ' ') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string main_language(std::string_view aux)
+{
+    std::string language;
+    for_each_line(aux, [&language](std::string_view line) {
+        language = recorded_language(line);
+        return language.empty();
+    });
+    return language;
+}
+
+const Language* find_language(std::string_view name)
+{
+    const std::string key = normalized(name);
+    for (const Entry& entry : LANGUAGES) {
+        if (names(entry, key)) {
+            return &entry.language;
+        }
+    }
+    return nullptr;
+}
+
+bool is_cyrillic_without_order(std::string_view name)
+{
+    const std::string key = normalized(name);
+    return !key.empty() && key.find(' ') == std::string::npos &&
+           WITHOUT_ORDER.find(' ' + key + ' ') != std::string_view::npos;
+}
+
+bool has_cyrillic_letter(std::string_view utf8)
+{
+    // U+0400 to U+052F are the two bytes D0 80 to D4 AF.
+    for (std::size_t at = utf8.find_first_of("\xD0\xD1\xD2\xD3\xD4"); at != std::string_view::npos && at + 1 < utf8.size();
+         at = utf8.find_first_of("\xD0\xD1\xD2\xD3\xD4", at + 1)) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const auto next = static_cast<unsigned char>(utf8[at + 1]);
+        if (next >= 0x80 && next <= 0xBF && (lead < 0xD4 || next <= 0xAF)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string input_encoding(std::string_view log)
+{
+    std::string_view last;
+    for_each_line(log, [&last](std::string_view line) {
+        constexpr std::string_view HEAD = "File: ";
+        if (!starts_with(line, HEAD)) {
+            return true;
+        }
+        line.remove_prefix(HEAD.size());
+        const std::string_view file = line.substr(0, line.find(' '));
+        constexpr std::string_view DEF = ".def";
+        if (file.size() > DEF.size() && file.substr(file.size() - DEF.size()) == DEF) {
+            const std::string_view encoding = file.substr(0, file.size() - DEF.size());
+            if (find_codepage(encoding) != nullptr || listed(OTHER_ENCODINGS, encoding)) {
+                last = encoding;
+            }
+        }
+        return true;
+    });
+    return find_codepage(last) != nullptr ? std::string(last) : std::string();
+}
+
+bool latex_ran_makeindex(std::string_view log)
+{
+    constexpr std::string_view RUN = "runsystem(makeindex";
+    constexpr std::size_t OUTCOME_WITHIN = 1000;  // a command line of a dozen long names
+    for (std::size_t at = log.find(RUN); at != std::string_view::npos; at = log.find(RUN, at + RUN.size())) {
+        std::string after(log.substr(at + RUN.size(), OUTCOME_WITHIN));
+        after.erase(std::remove(after.begin(), after.end(), '\n'), after.end());
+        const std::size_t executed = after.find("...executed");
+        if (executed != std::string::npos && executed < after.find("...disabled")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long last_page(std::string_view log)
+{
+    constexpr long MOST = 1000000000;  // past any real document, short of overflow
+    for (std::size_t open = log.rfind('['); open != std::string_view::npos;
+         open = open == 0 ? std::string_view::npos : log.rfind('[', open - 1)) {
+        std::size_t at = open + 1;
+        while (at < log.size() && log[at] == ' ') {
+            ++at;
+        }
+        long page = -1;
+        for (; at < log.size() && log[at] >= '0' && log[at] <= '9'; ++at) {
+            page = page < 0 ? 0 : page;
+            page = page < MOST ? page * 10 + (log[at] - '0') : MOST;
+        }
+        if (page >= 0) {
+            return page;
+        }
+    }
+    return -1;
+}
+
+}  // namespace tavlon

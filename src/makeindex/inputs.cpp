@@ -1,0 +1,263 @@
+#include "makeindex/inputs.h"
+
+#include <cerrno>
+#include <new>
+
+#include "platform/child_process.h"
+#include "platform/files.h"
+#include "makeindex/index_precheck.h"
+#include "platform/stop_requests.h"
+
+namespace tavlon {
+
+namespace {
+
+// Styles are a few kilobytes; more is something else named as one.
+constexpr std::size_t STYLE_LIMIT = std::size_t{1} << 20;
+
+bool has_extension(const std::string& path)
+{
+    const std::string name = name_of(path);
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0;
+}
+
+bool has_latex_files(const std::string& document)
+{
+    return path_exists(document + ".log") || path_exists(document + ".aux");
+}
+
+// Whether the regular file at path holds words, read piece by piece: a log
+// that is not the document's may be of any size.
+bool file_holds(const std::string& path, const std::string& words)
+{
+    const OpenResult opened = open_regular_file(path.c_str());
+    if (opened.status != OpenStatus::ok) {
+        return false;
+    }
+    FileSource source(opened.fd);
+    std::string window;  // the end of the piece before, where words may begin, and this piece
+    unsigned char buffer[64 * 1024];
+    bool found = false;
+    for (ReadResult got = source.read(buffer, sizeof buffer); !found && got.error == 0 && got.count > 0;
+         got = source.read(buffer, sizeof buffer)) {
+        window.erase(0, window.size() < words.size() ? 0 : window.size() - words.size() + 1);
+        window.append(reinterpret_cast<const char*>(buffer), got.count);
+        found = window.find(words) != std::string::npos;
+    }
+    (void)close_file(opened.fd);  // read only: nothing to lose
+    return found;
+}
+
+// The base of the LaTeX log in index's folder that says it opened index,
+// as "\openout4 = `persons.idx'.", or empty.
+std::string log_that_wrote(const std::string& index)
+{
+    const std::string folder = folder_of(index);
+    const std::string opened = "= `" + name_of(index) + "'";
+    for (const std::string& name : names_in_folder(folder)) {
+        std::string path = folder;
+        path += '/';
+        path += name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && file_holds(path, opened)) {
+            return path.substr(0, path.size() - 4);
+        }
+    }
+    return {};
+}
+
+// Windows editors begin a UTF-8 file with one; TeX's files never do.
+void skip_byte_order_mark(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text.erase(0, 3);
+    }
+}
+
+// ENOMEM when the text outgrows the memory: what was read then goes.
+int read_all(int fd, std::string& text)
+{
+    FileSource source(fd);
+    unsigned char buffer[16 * 1024];
+    try {
+        for (;;) {
+            const ReadResult got = source.read(buffer, sizeof buffer);
+            if (got.error != 0 || got.count == 0) {
+                return got.error;
+            }
+            if (stop_requested() != 0) {
+                return EINTR;  // a file of gigabytes is not read to its end
+            }
+            text.append(reinterpret_cast<const char*>(buffer), got.count);
+        }
+    } catch (const std::bad_alloc&) {
+        std::string().swap(text);
+        return ENOMEM;
+    }
+}
+
+IndexRun read_failure(const std::string& file, int error)
+{
+    return error == ENOMEM ? run_failure(file, "not enough memory to read it whole") : run_failure_errno(file, error);
+}
+
+int read_index(const std::string& path, std::string& text)
+{
+    const OpenResult opened = open_input(path.c_str());
+    if (opened.status != OpenStatus::ok) {
+        return opened.error;
+    }
+    const int error = read_all(opened.fd, text);
+    (void)close_file(opened.fd);  // read only: nothing to lose
+    return error;
+}
+
+std::string first_line(const std::string& text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+bool ends_with(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A name LaTeX sources have, or a line that only a source begins with.
+bool is_latex_source(const SourceText& index)
+{
+    for (const char* extension : {".tex", ".ltx", ".dtx"}) {
+        if (ends_with(index.file, extension)) {
+            return true;
+        }
+    }
+    for (const char* start : {"\\documentclass", "\\documentstyle"}) {
+        if (index.text.rfind(start, 0) == 0 || index.text.find(std::string("\n") + start) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+IndexRun refuse_latex_source(const SourceText& index, const std::string& kept)
+{
+    if (!is_latex_source(index)) {
+        return {};
+    }
+    return run_failure(index.file, "a LaTeX source, not an index: LaTeX writes its index to " +
+                                       without_extension(index.file) + ".idx" + kept);
+}
+
+std::string index_path(const std::string& given)
+{
+    if (is_regular_file(given)) {
+        return given;
+    }
+    if (!has_extension(given) || is_regular_file(given + ".idx")) {
+        return given + ".idx";
+    }
+    return given;
+}
+
+std::string without_extension(const std::string& path)
+{
+    return has_extension(path) ? path.substr(0, path.rfind('.')) : path;
+}
+
+std::string document_of(const std::string& index)
+{
+    std::string base = without_extension(index);
+    if (has_latex_files(base)) {
+        return base;
+    }
+    if (std::string document = log_that_wrote(index); !document.empty()) {
+        return document;
+    }
+    // splitindex's parts, doc-persons.idx, which no log names: doc's.
+    const std::size_t name_start = base.size() - name_of(base).size();
+    for (std::size_t dash = base.rfind('-'); dash != std::string::npos && dash > name_start;
+         dash = base.rfind('-', dash - 1)) {
+        if (std::string document = base.substr(0, dash); has_latex_files(document)) {
+            return document;
+        }
+    }
+    return base;
+}
+
+IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input, std::vector<SourceText>& indexes)
+{
+    for (const std::string& path : paths) {
+        SourceText index{path, {}};
+        if (const int error = read_index(path, index.text); error != 0) {
+            return read_failure(path, error);
+        }
+        skip_byte_order_mark(index.text);
+        indexes.push_back(std::move(index));
+    }
+    if (standard_input) {
+        SourceText index{STANDARD_INPUT, {}};
+        if (const int error = read_all(0, index.text); error != 0) {
+            return read_failure(STANDARD_INPUT, error);
+        }
+        skip_byte_order_mark(index.text);
+        indexes.push_back(std::move(index));
+    }
+    return {};
+}
+
+IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword, IndexesScanned& scanned)
+{
+    for (const SourceText& index : indexes) {
+        const IndexScan scan = scan_index(index.text, keyword);
+        scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
+        scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
+        if (scan.first_split_line != 0) {
+            // splitindex makes one file per index and sorts each.
+            return run_failure(index.file + ":" + std::to_string(scan.first_split_line),
+                               "holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
+                               "without its split option; sort them with: splitindex -m tavlon-makeindex " +
+                                   without_extension(index.file));
+        }
+        if (scan.first_non_utf8_line != 0 && scanned.first_non_utf8.empty()) {
+            scanned.first_non_utf8 = index.file + ":" + std::to_string(scan.first_non_utf8_line);
+        }
+    }
+    return {};
+}
+
+IndexRun read_style(const std::string& given, const std::string& kept, SourceText& style)
+{
+    style.file = given;
+    std::string path;
+    for (const std::string& candidate : {given, given + ".ist"}) {
+        if (path.empty() && is_regular_file(candidate)) {
+            path = candidate;
+        }
+    }
+    if (path.empty()) {
+        std::string answer;  // none: no such style, below
+        const ProgramRun finder = run_program({STYLE_FINDER, "-format=ist", given}, ".", &answer);
+        if (finder.status == ProgramStatus::not_found) {
+            return run_failure(STYLE_FINDER, "not found on the PATH, to find the style " + given +
+                                                 "; it comes with TeX Live and MiKTeX");
+        }
+        path = first_line(answer);
+        if (finder.status != ProgramStatus::exited || finder.exit_code != 0 || path.empty()) {
+            return run_failure(given, "no such style file, here or in TeX's folders" + kept);
+        }
+    }
+    const int error = read_small_file(path, style.text, STYLE_LIMIT);
+    if (error != 0) {
+        return error == EFBIG ? run_failure(given, "over 1 MiB, which no style is; not read")
+                              : run_failure_errno(given, error);
+    }
+    skip_byte_order_mark(style.text);
+    return {};
+}
+
+}  // namespace tavlon

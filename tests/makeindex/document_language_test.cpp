@@ -1,0 +1,328 @@
+// The main language and the input encoding, read from .aux and .log files
+// cut from real runs of pdflatex, xelatex and lualatex (TeX Live 2022, babel
+// 3.84, polyglossia 1.59); and the languages that tavlon can sort in.
+#include "makeindex/document_language.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace tavlon {
+namespace {
+
+struct Case {
+    const char* what;
+    std::string_view text;
+    std::string_view expected;
+};
+
+const Case AUX_FILES[] = {
+    {"babel, [english,ukrainian], switching in the text",
+     R"aux(\relax 
+\providecommand\babel@aux[2]{}
+\@nameuse{bbl@beforestart}
+\catcode `"\active 
+\babel@aux{ukrainian}{}
+\babel@aux{english}{}
+\babel@aux{ukrainian}{}
+\gdef \@abspage@last{1}
+)aux",
+     "ukrainian"},
+    {"babel, [english,russian], a table of contents and otherlanguage",
+     R"aux(\relax 
+\providecommand\babel@aux[2]{}
+\@nameuse{bbl@beforestart}
+\catcode `"\active 
+\babel@aux{russian}{}
+\@writefile{toc}{\contentsline {section}{\numberline {1}\IeC {\CYRV }\IeC {\cyrv }\IeC {\cyre }\IeC {\cyrd }\IeC {\cyre }\IeC {\cyrn }\IeC {\cyri }\IeC {\cyre }}{1}{}\protected@file@percent }
+\babel@aux{english}{}
+)aux",
+     "russian"},
+    {"babel, \\include first: the chapter's own switch is in its .aux",
+     R"aux(\relax 
+\providecommand\babel@aux[2]{}
+\@nameuse{bbl@beforestart}
+\catcode `"\active 
+\@input{ch1.aux}
+\babel@aux{russian}{}
+)aux",
+     "russian"},
+    {"babel, \\babelprovide[import,main]{kazakh}",
+     "\\relax \n\\providecommand\\babel@aux[2]{}\n\\@nameuse{bbl@beforestart}\n"
+     "\\babel@aux{kazakh}{}\n\\babel@aux{english}{}\n",
+     "kazakh"},
+    {"babel, select.write=omit: nothing recorded",
+     R"aux(\relax 
+\providecommand\babel@aux[2]{}
+\@nameuse{bbl@beforestart}
+\catcode `"\active 
+\gdef \@abspage@last{1}
+)aux",
+     ""},
+    {"no babel nor polyglossia", "\\relax \n\\gdef \\@abspage@last{1}\n", ""},
+    {"polyglossia, ukrainian main, switching in the text",
+     R"aux(\relax 
+\catcode `"\active 
+\xpglanginauxtrue 
+\selectlanguage *{ukrainian}
+\@writefile{toc}{\selectlanguage *{ukrainian}}
+\xpglanginauxfalse 
+\xpglanginauxtrue 
+\selectlanguage *{english}
+)aux",
+     "ukrainian"},
+    {"polyglossia, serbian in Latin script",
+     R"aux(\relax 
+\xpglanginauxtrue 
+\selectlanguage *[script=Latin]{serbian}
+\@writefile{toc}{\selectlanguage *[script=Latin]{serbian}}
+)aux",
+     "serbian-latin"},
+    {"polyglossia, serbianc", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *[script=Cyrillic]{serbian}\n",
+     "serbian-cyrillic"},
+    {"polyglossia, be-tarask", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *[spelling=classic]{belarusian}\n",
+     "belarusian"},
+    {"polyglossia, sr-Cyrl as named", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *{sr-Cyrl}\n", "sr-Cyrl"},
+};
+
+TEST(DocumentLanguage, MainLanguageIsTheFirstRecorded)
+{
+    for (const Case& aux : AUX_FILES) {
+        EXPECT_EQ(main_language(aux.text), aux.expected) << aux.what;
+    }
+}
+
+const struct {
+    std::string_view name;
+    std::string_view icu_locale;  // empty: not a language found
+} NAMES[] = {
+    {"russian", "ru"},
+    {"RU", "ru"},
+    {"ukrainian", "uk"},
+    {"uk", "uk"},
+    {"belarusian", "be"},
+    {"be-tarask", "be"},
+    {"bulgarian", "bg"},
+    {"bg", "bg"},
+    {"serbianc", "sr"},
+    {"serbian", "sr"},
+    {"serbian-cyrillic", "sr"},
+    {"serbian-cyrl-me", "sr"},
+    {"sr-Cyrl", "sr"},
+    {"sr_Cyrl", "sr"},
+    {"macedonian", "mk"},
+    {"bosnian-cyrillic", "bs_Cyrl"},
+    {"bs-Cyrl", "bs_Cyrl"},
+    {"kazakh", "kk"},
+    {"kyrgyz", "ky"},
+    {"ky", "ky"},
+    {"mongolian", "mn"},
+    {"english", ""},
+    {"serbian-latin", ""},
+    {"sr-Latn", ""},
+    {"bosnian", ""},
+    {"tatar", ""},
+    {"russia", ""},
+    {"russianx", ""},
+    {"", ""},
+};
+
+TEST(DocumentLanguage, FindsCyrillicLanguagesByAnyName)
+{
+    for (const auto& row : NAMES) {
+        const Language* language = find_language(row.name);
+        EXPECT_EQ(language == nullptr ? "" : language->icu_locale, row.icu_locale) << row.name;
+    }
+}
+
+// The code points of UTF-8 text, or nothing when it is not UTF-8 of two-byte
+// sequences, as all Cyrillic letters are.
+std::u32string two_byte_code_points(std::string_view text)
+{
+    std::u32string points;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto trail = static_cast<unsigned char>(text[i + 1]);
+        if ((lead & 0xE0) != 0xC0 || (trail & 0xC0) != 0x80) {
+            return {};
+        }
+        points += static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+    }
+    return text.size() % 2 == 0 ? points : std::u32string();
+}
+
+// Small Cyrillic letters: а-я, ѐ-џ, and the odd half of the pairs from Ѡ on
+// (Ң ң, Ү ү, Ө ө, ...).
+bool small_cyrillic(char32_t c)
+{
+    return (c >= 0x430 && c <= 0x45F) || (c >= 0x460 && c <= 0x4BF && c % 2 == 1);
+}
+
+TEST(DocumentLanguage, EachLanguageIsFoundByItsOwnNamesAndHasCyrillicHeadings)
+{
+    for (const auto& row : NAMES) {
+        const Language* language = find_language(row.name);
+        if (language == nullptr) {
+            continue;
+        }
+        EXPECT_EQ(find_language(language->name), language) << row.name;
+        EXPECT_EQ(find_language(language->icu_locale), language) << row.name;
+        // A Latin look-alike (C, o, p) typed into a heading would pass unseen.
+        for (const std::string_view heading : {language->symbols_heading, language->numbers_heading}) {
+            const std::u32string points = two_byte_code_points(heading);
+            ASSERT_GE(points.size(), 2U) << language->name << " " << heading;
+            EXPECT_TRUE(points[0] >= 0x410 && points[0] <= 0x42F) << language->name << " " << heading;
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                EXPECT_TRUE(small_cyrillic(points[i])) << language->name << " " << heading;
+            }
+        }
+    }
+}
+
+const Case LOG_FILES[] = {
+    {"[cp1251]",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/base/inputenc.sty
+Package: inputenc 2021/02/14 v1.3d Input encoding file
+\inpenc@prehook=\toks16
+\inpenc@posthook=\toks17
+
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+Package: babel 2022/12/26 3.84 The Babel package
+)log",
+     "cp1251"},
+    {"[koi8-u], then a font encoding and the backend",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/koi8-u.def
+File: koi8-u.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/t2aenc.def
+File: t2aenc.def 2022/06/11 v1.0j Cyrillic encoding definition file
+(/usr/share/texlive/texmf-dist/tex/latex/l3backend/l3backend-pdftex.def
+File: l3backend-pdftex.def 2023-01-16 L3 backend support: PDF output (pdfTeX)
+)log",
+     "koi8-u"},
+    {"[koi8-r,cp1251]: the last option is in force",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/koi8-r.def
+File: koi8-r.def 2022/06/11 v1.0e Input encoding file
+)
+(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+)log",
+     "cp1251"},
+    {"[cp1251], then \\inputencoding{utf8} in the text",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/cyrillic/cp1251.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+))
+LaTeX Info: Redefining \th on input line 5.
+(/usr/share/texlive/texmf-dist/tex/latex/base/utf8.def
+File: utf8.def 2022/06/07 v1.3c UTF-8 support
+) [1
+)log",
+     ""},
+    {"[koi8-r], then \\inputencoding{latin1} in the text",
+     R"log(File: koi8-r.def 2022/06/11 v1.0e Input encoding file
+))
+(/usr/share/texlive/texmf-dist/tex/latex/base/latin1.def
+File: latin1.def 2021/02/14 v1.3d Input encoding file
+) [1
+)log",
+     ""},
+    {"[utf8], then \\inputencoding{maccyr} in the text",
+     "(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/maccyr.def\nFile: maccyr.def 2022/06/11 v1.0e Input "
+     "encoding file\n",
+     "maccyr"},
+    {"[utf8], which the kernel has already: no file read",
+     R"log((/usr/share/texlive/texmf-dist/tex/latex/base/inputenc.sty
+Package: inputenc 2021/02/14 v1.3d Input encoding file
+\inpenc@prehook=\toks16
+\inpenc@posthook=\toks17
+)
+(/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+)log",
+     ""},
+    {"[cp1251] from a folder so deep that TeX breaks the path inside the name",
+     R"log(\inpenc@posthook=\toks17
+
+(/tmp/olga/texmf/tex/latex/kept-from-the-old-machine/cyrillic-bundle-2022/cp125
+1.def
+File: cp1251.def 2022/06/11 v1.0e Input encoding file
+)) (/usr/share/texlive/texmf-dist/tex/generic/babel/babel.sty
+)log",
+     "cp1251"},
+};
+
+TEST(DocumentLanguage, InputEncodingIsTheLastOneRead)
+{
+    for (const Case& log : LOG_FILES) {
+        EXPECT_EQ(input_encoding(log.text), log.expected) << log.what;
+    }
+}
+
+// The last page as makeindex -p reads it from the log: the nearest "[N" to
+// the end, blanks allowed before the digits.
+TEST(DocumentLog, ShowsTheLastPageAsMakeindexReadsIt)
+{
+    const std::pair<std::string_view, long> logs[] = {
+        {"[1] [2]\n[3] [4]\n", 4},
+        {"[1] [2] [3] Output written on doc.pdf (3 pages, 1 bytes).\n", 3},
+        {"[7{/usr/share/texmf/fonts/map/pdftex/updmap/pdftex.map}]\n", 7},
+        {"[12] text [x] [-5]\n", 12},
+        {"[1] [2] [3.4]\n", 3},
+        {"[ 6]\n", 6},
+        {"[4]\n[5\n", 5},
+        {"[0]\n", 0},
+        {"[99999999999999999999]", 1000000000},
+        {"no pages\n", -1},
+        {"[\n6]", -1},
+        {"", -1},
+    };
+    for (const auto& [log, page] : logs) {
+        EXPECT_EQ(last_page(log), page) << log;
+    }
+}
+
+// As pdflatex logs its shell escape: restricted, full, refused, and broken
+// at 79 characters.
+TEST(DocumentLog, ShowsWhetherLaTeXRanMakeindexItself)
+{
+    const std::pair<std::string_view, bool> logs[] = {
+        {"runsystem(makeindex book.idx)...executed safely (allowed).\n", true},
+        {"runsystem(makeindex book.idx)...executed.\n", true},
+        {"\\openout3 = `x'.\nrunsystem(makeindex -s \"doc.ist\" -t \"doc.glg\" -o \"doc.gls\" \"doc.glo\")...exec\n"
+         "uted safely (allowed).\n",
+         true},
+        {"runsystem(makeindex book.idx)...disabled (restricted).\n", false},
+        {"runsystem(makeindex book.idx)...disabled.\nrunsystem(repstopdf fig.eps)...executed safely (allowed).\n",
+         false},
+        {"runsystem(repstopdf fig.eps)...executed safely (allowed).\n", false},
+        {"runsystem(makeindex a.idx)...disabled.\nrunsystem(makeindex b.idx)...executed.\n", true},
+        {"", false},
+    };
+    for (const auto& [log, ran] : logs) {
+        EXPECT_EQ(latex_ran_makeindex(log), ran) << log;
+    }
+}
+
+TEST(DocumentLanguage, TellsCyrillicLettersInUtf8)
+{
+    const std::pair<std::string_view, bool> texts[] = {
+        {"\\indexentry{ёлка}{1}", true},  // U+0451
+        {"\\indexentry{Ѐ}{1}", true},     // U+0400, the first
+        {"\\indexentry{ԯ}{1}", true},     // U+052F, the last
+        {"\\indexentry{ԱբԳ}{1}", false},  // Armenian, from U+0531: D4 B1
+        {"\\indexentry{Zebra, Müller, ß}{1}", false},
+        {"\\indexentry{\xD0}", false},  // a lead byte cut off
+        {"", false},
+    };
+    for (const auto& [text, cyrillic] : texts) {
+        EXPECT_EQ(has_cyrillic_letter(text), cyrillic) << text;
+    }
+}
+
+}  // namespace
+}  // namespace tavlon
