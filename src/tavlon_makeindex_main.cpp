@@ -76,7 +76,8 @@ int report_option_problem(const tavlon::ParsedOptions& parsed)
     case tavlon::OptionProblem::empty_value:
         return fail(parsed.option, "its value is empty");
     case tavlon::OptionProblem::no_input:
-        (void)std::fprintf(stderr, "Usage: %s\n%s", SYNOPSIS, ABOUT);
+        (void)std::fprintf(stderr, "%s: no index named: give doc or doc.idx, or -i to read standard input (%s -h for help)\n",
+                           PROGRAM, PROGRAM);
         return EXIT_FAILED;
     case tavlon::OptionProblem::none:
         break;

@@ -963,7 +963,7 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: doc.idx:2: the first argument is not closed on its line, in `\\indexentry{a{b}{1}'; 1 of 2 "
      "entries lost; see doc.ilg; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{a{b}{1}\n", nullptr, "", false, {},
-     "(5 lines written, 0 warnings).\ndoc.idx:2: the first argument is not closed on its line, in "
+     "(5 lines, 0 warnings).\ndoc.idx:2: the first argument is not closed on its line, in "
      "`\\indexentry{a{b}{1}'; 1 of 2 entries lost; doc.ind left as it was\n"},
     // A control byte is shown, not passed on to cut the line or garble the terminal.
     {"a malformed entry with a NUL byte in it", {"-q", "doc"},
@@ -1067,6 +1067,10 @@ const Failure FAILURES[] = {
     {"German order with a language", {"-g", "-a", "ukrainian", "doc"},
      "tavlon-makeindex: -g: cannot be combined with -a: each chooses the order\n"},
     {"style without its name", {"doc", "-s"}, "tavlon-makeindex: -s: a value must follow\n"},
+    // -a took the index's name as its value: one line, not the usage.
+    {"no index named", {"-a", "doc"},
+     "tavlon-makeindex: no index named: give doc or doc.idx, or -i to read standard input (tavlon-makeindex -h "
+     "for help)\n"},
     {"a long option it does not know, named as typed", {"--verbose", "doc"},
      "tavlon-makeindex: --verbose: unknown option (usage: tavlon-makeindex [-cgilqrLT] [-s style] [-o ind] "
      "[-t log] [-p page] [-a language] [idx...])\n"},

@@ -41,7 +41,7 @@ for message in "is an input index; refusing to write over it" \
     "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
     "as splitidx writes them " "without its split option; sort them with: splitindex -m tavlon-makeindex " \
     "unknown option (usage: " "cannot be combined with -a: each chooses the order" "a value must follow" "its value is empty" \
-    "a LaTeX source, not an index: LaTeX writes its index to " ": written in place: " \
+    "a LaTeX source, not an index: LaTeX writes its index to " "no index named: give doc or doc.idx, or -i to read standard input" ": written in place: " \
     " (in place, not in one step: " "its folder is not writable" \
     "LaTeX ran makeindex itself (imakeidx, or glossaries' automake), and its next " \
     "run will write makeindex's order over this one: take makeindex out of its shell escape, as "; do

@@ -91,7 +91,7 @@ void write_output(const SortedIndex& index, const Style& style, const EngineInpu
     run.ind = write_index(index, style, input.options.start_page, input.stopped);
     run.warnings = index.warnings;
     run.ilg += "Generating output file " + input.output_name + "... done (" + std::to_string(count_lines(run.ind)) +
-               " lines written, " + std::to_string(run.warnings.size()) + " warnings).\n";
+               " lines, " + std::to_string(run.warnings.size()) + " warnings).\n";
     for (const PageWarning& warning : run.warnings) {
         run.ilg += located(warning.file, warning.line, warning.why) + "\n";
     }

@@ -47,7 +47,7 @@ TEST(IndexEngine, WritesASmallIndexAsUpmendexDoes)
                        "Scanning style file doc.ist... done (3 attributes redefined, 0 ignored).\n"
                        "Scanning input file doc.idx... done (9 entries accepted, 0 rejected).\n"
                        "Sorting entries... done.\n"
-                       "Generating output file doc.ind... done (24 lines written, 0 warnings).\n");
+                       "Generating output file doc.ind... done (24 lines, 0 warnings).\n");
 }
 
 // upmendex's own heading settings, as upmendex 1.00 writes them.
@@ -99,7 +99,7 @@ TEST(IndexEngine, NamesEachRejectedLineAndWarningInTheTranscript)
                        "doc.idx:2: " + run.rejected[0].why + ", in `\\indexentry{a}'\n"
                        "doc.idx:4: " + run.rejected[1].why + ", in `\\indexentry{}{3}'\n"
                        "Sorting entries... done.\n"
-                       "Generating output file doc.ind... done (13 lines written, 2 warnings).\n"
+                       "Generating output file doc.ind... done (13 lines, 2 warnings).\n"
                        "doc.idx:1: " + run.warnings[0].why + "\n"
                        "doc.idx:5: " + run.warnings[1].why + "\n");
 }
@@ -128,7 +128,7 @@ TEST(IndexEngine, WritesPreambleAndPostambleForAnEmptyIndex)
         input.options.start_page = "5";
         const EngineRun run = run_engine(input);
         EXPECT_EQ(run.ind, "PRE\nPOST\n") << index;
-        EXPECT_NE(run.ilg.find("done (2 lines written, 0 warnings)"), std::string::npos) << run.ilg;
+        EXPECT_NE(run.ilg.find("done (2 lines, 0 warnings)"), std::string::npos) << run.ilg;
     }
 }
 
