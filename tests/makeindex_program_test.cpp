@@ -1001,6 +1001,9 @@ const Failure FAILURES[] = {
     {"ICU refuses a style's rules where there was no .ind", {"-q", "-s", "rules.ist", "doc"},
      "tavlon-makeindex: the collation rules are not ICU's: U_INVALID_FORMAT_ERROR; no .ind written\n", UTF8_INDEX,
      refused_rules, "", false, {}, TOLD, false},
+    {"an index and a log that are one file by another way", {"-o", "sub/../same", "-t", "same", "doc"},
+     "tavlon-makeindex: same: named both as the index and as its log; refusing to write both to one file\n",
+     UTF8_INDEX, [](const TempFolder& d) { ASSERT_EQ(::mkdir(d.path("sub").c_str(), 0755), 0); }},
     {"an index and a log that are one file", {"-o", "same", "-t", "./same", "doc"},
      "tavlon-makeindex: ./same: named both as the index and as its log; refusing to write both to one file\n"},
     {"the default log named as the index", {"-o", "doc.ilg", "doc"},
@@ -1382,6 +1385,43 @@ TEST(Makeindex, ReportsAFolderItMayNotWriteIn)
 }
 
 // kpsewhich's answer makes no file, so a folder the user may only read serves.
+// Ctrl-C reaches kpsewhich alone while it runs (this process leaves it to
+// the child, as system() does); the child ended by it stops the whole run,
+// rather than read as a style it did not find.
+TEST(Makeindex, StopsWhenCtrlCEndsKpsewhich)
+{
+    TempFolder dir;
+    write_file(dir.path("doc.idx"), UTF8_INDEX);
+    write_file(dir.path("doc.ind"), OLD_IND);
+    ASSERT_EQ(::mkdir(dir.path("bin").c_str(), 0755), 0);
+    write_file(dir.path("bin/kpsewhich"), "#!/bin/sh\nkill -INT $$\nsleep 5\n");
+    ASSERT_EQ(::chmod(dir.path("bin/kpsewhich").c_str(), 0755), 0);
+    Names command = makeindex_command_by_path({"-s", "gind.ist", "doc"});
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && PATH=\"$0/bin:$PATH\" exec \"$@\"", dir.root()});
+    const RunResult run = run_command(command);
+    EXPECT_EQ(run.status, 128 + SIGINT);
+    EXPECT_EQ(run.err, "tavlon-makeindex: stopped by signal 2 (SIGINT); doc.ind left as it was\n");
+    EXPECT_EQ(read_file(dir.path("doc.ind")), OLD_IND);
+    EXPECT_EQ(listing(dir.root()), (Names{"bin", "doc.idx", "doc.ind"}));
+}
+
+// A log that cannot be written in full is told in a short one; the .ind
+// staged beside its target still goes with the run.
+TEST(Makeindex, LeavesNoTemporaryFileWhenItsLogCannotBeWritten)
+{
+    TempFolder dir;
+    const std::string name(240, 'd');  // in every line of the full log, once in the short one
+    write_file(dir.path(name + ".idx"), UTF8_INDEX);
+    write_file(dir.path(name + ".ilg"), OLD_ILG);
+    ASSERT_EQ(::link(dir.path(name + ".ilg").c_str(), dir.path("linked.ilg").c_str()), 0);  // written in place
+    Names command = makeindex_command_by_path({"-q", name});
+    command.insert(command.begin(), {"sh", "-c", "cd \"$0\" && trap '' XFSZ && ulimit -f 2 && exec \"$@\"", dir.root()});
+    const RunResult run = run_command(command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tavlon-makeindex: " + name + ".ilg: File too large\n");
+    EXPECT_EQ(listing(dir.root()), (Names{name + ".idx", name + ".ilg", "linked.ilg"}));
+}
+
 TEST(Makeindex, FindsTeXsStyleInAFolderItMayNotWriteIn)
 {
     TempFolder dir;

@@ -283,15 +283,23 @@ TEST_F(FinderStart, PassesTheStyleNameAsGivenAndLeavesNothingBehind)
     }
 }
 
-// A style kpsewhich does not find, whether it says so or is stopped.
+// A style kpsewhich does not find; or kpsewhich ended by Ctrl-C, which stops the run.
 TEST_F(FinderStart, TakesAFailedSearchForNoSuchStyle)
 {
-    for (const char* status : {"1", "0xC000013A"}) {
-        const ScopedVariable exit_status(L"TAVLON_STANDIN_STATUS", status);
+    // Not found; or ended by Ctrl-C, which was meant for the whole run.
+    const struct {
+        const char* status;
+        int exit_code;
+        std::string why;
+    } cases[] = {
+        {"1", 1, "нет.ist: no such style file, here or in TeX's folders"},
+        {"0xC000013A", static_cast<int>(CONTROL_C_EXIT), "stopped by signal 2 (SIGINT)"},
+    };
+    for (const auto& c : cases) {
+        const ScopedVariable exit_status(L"TAVLON_STANDIN_STATUS", c.status);
         const RunResult run = run_makeindex({"-s", "нет.ist", index_});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "tavlon-makeindex: нет.ist: no such style file, here or in TeX's folders; " + sorted_ +
-                               " left as it was\n");
+        EXPECT_EQ(run.status, c.exit_code);
+        EXPECT_EQ(run.err, "tavlon-makeindex: " + c.why + "; " + sorted_ + " left as it was\n");
         EXPECT_EQ(read_file(sorted_), OLD_OUTPUT);
         EXPECT_EQ(names_in(documents_), untouched_);
     }

@@ -85,6 +85,12 @@ std::string plain_absolute(const std::string& path)
     for (std::size_t at = plain.find("//"); at != std::string::npos; at = plain.find("//")) {
         plain.erase(at, 1);
     }
+    // "sub/../same.ind" is same.ind; taken by the letter, so that a link in
+    // the way may make two names look one, which refuses, never overwrites.
+    for (std::size_t at = plain.find("/../"); at != std::string::npos; at = plain.find("/../")) {
+        const std::size_t start = at == 0 ? 0 : plain.rfind('/', at - 1);
+        plain.erase(start == std::string::npos ? 0 : start, at + 3 - (start == std::string::npos ? 0 : start));
+    }
     return plain;
 }
 
@@ -222,7 +228,9 @@ void IndexJob::log_failure(const IndexRun& run)
     }
     const std::string head = sorted_.ilg.empty() ? std::string(engine::TRANSCRIPT_HEAD) : std::string();
     std::vector<Delivery> log = {log_delivery(head + (run.subject.empty() ? "" : run.subject + ": ") + run.reason + "\n")};
-    (void)deliver(log, litter_);
+    // Its own litter: the job's may still hold a staged .ind, which must go.
+    Litter log_litter;
+    (void)deliver(log, log_litter);
 }
 
 // The transcript's last lines, as makeindex's, once both files are in place.
@@ -524,7 +532,8 @@ IndexRun IndexJob::report_rejected()
     if (!log_to_standard_error_) {
         // The log ends as the user's one line does, less the pointer to itself.
         std::vector<Delivery> log = {log_delivery(subject + ": " + reason + kept() + "\n")};
-        const DeliveryFailure failure = deliver(log, litter_);
+        Litter log_litter;
+        const DeliveryFailure failure = deliver(log, log_litter);
         reason += failure.error != 0 || failure.stopped ? std::string() : "; see " + log_;
         log_due_ = false;
     }

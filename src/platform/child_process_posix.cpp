@@ -1,7 +1,9 @@
 #include "platform/child_process.h"
 #include "platform/files.h"
+#include "platform/stop_requests.h"
 #include "platform/stop_requests_posix.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -135,7 +137,11 @@ int read_output(pid_t child, int fd, std::string& output)
             if (got < 0 && errno != EINTR) {
                 return errno;
             }
-            output.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+            // Read to the end, so that the child never waits to write, but
+            // kept only up to a bound: its answer is a line or a few.
+            constexpr std::size_t MOST = 64 * 1024;
+            const std::size_t count = got > 0 ? static_cast<std::size_t>(got) : 0;
+            output.append(buffer, std::min(count, MOST - std::min(MOST, output.size())));
         } else if (ended) {
             return 0;  // all it wrote has been read
         } else {
@@ -219,6 +225,11 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
         return {ProgramStatus::not_started, 0, read_error};
     }
     if (WIFSIGNALED(status)) {
+        // Ctrl-C, which the terminal sent to the child while this process
+        // left it alone, was meant for the whole run.
+        if (WTERMSIG(status) == SIGINT) {
+            record_stop_request(SIGINT);
+        }
         return {ProgramStatus::killed, WTERMSIG(status), 0};
     }
     return {ProgramStatus::exited, WEXITSTATUS(status), 0};

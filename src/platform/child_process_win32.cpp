@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/files.h"
+#include "platform/stop_requests.h"
 #include "platform/win32.h"
 
 namespace tavlon {
@@ -192,6 +193,7 @@ ProgramRun run_program(const std::vector<std::string>& arguments, const std::str
     // Windows has no signals: Ctrl-C is told as on Linux, and a crashed
     // program's status is its exception code.
     if (end.exit_code == CONTROL_C_EXIT) {  // Windows's status of a program ended by Ctrl-C
+        record_stop_request(SIGINT);  // meant for the whole run, as on Linux
         return {ProgramStatus::killed, SIGINT, 0};
     }
     return {ProgramStatus::exited, static_cast<int>(end.exit_code), 0};

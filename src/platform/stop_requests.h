@@ -23,6 +23,10 @@ public:
 // The signal of the first request since the StopRequests began; 0: none.
 [[nodiscard]] int stop_requested();
 
+// Records a request that came by another way: a program run_program waited
+// for was ended by Ctrl-C, which the terminal sent to it alone.
+void record_stop_request(int signal);
+
 // Its usual name, such as "SIGTERM".
 [[nodiscard]] const char* signal_name(int signal);
 

@@ -101,6 +101,13 @@ int stop_requested()
     return first_request;
 }
 
+void record_stop_request(int signal)
+{
+    if (first_request == 0) {
+        first_request = signal;
+    }
+}
+
 const char* signal_name(int signal)
 {
     switch (signal) {

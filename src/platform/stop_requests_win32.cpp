@@ -45,18 +45,24 @@ StopRequests::StopRequests()
     (void)::SetConsoleCtrlHandler(record_stop, TRUE);
 }
 
+// The thread's handle is not closed: the handler, on a thread of its own,
+// may have loaded it just before, and must not cancel the waits of another
+// thread given the same handle. One handle per run is all it keeps.
 StopRequests::~StopRequests()
 {
     (void)::SetConsoleCtrlHandler(record_stop, FALSE);
-    if (const HANDLE thread = run_thread.exchange(nullptr); thread != nullptr) {
-        (void)::CloseHandle(thread);
-    }
+    (void)run_thread.exchange(nullptr);
     first_request = 0;
 }
 
 int stop_requested()
 {
     return first_request;
+}
+
+void record_stop_request(int signal)
+{
+    record(signal);
 }
 
 const char* signal_name(int signal)

@@ -59,6 +59,7 @@ constexpr ErrorPair ERROR_PAIRS[] = {
     {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},     {ERROR_BROKEN_PIPE, EPIPE},
     {ERROR_NO_DATA, EPIPE},               {ERROR_BAD_EXE_FORMAT, ENOEXEC},
     {ERROR_EXE_MACHINE_TYPE_MISMATCH, ENOEXEC}, {ERROR_INVALID_PARAMETER, EINVAL},
+    {ERROR_OPERATION_ABORTED, EINTR},  // a wait cut short by a stop request
 };
 
 // One argument by the C runtime's rules: backslashes are literal except
