@@ -86,6 +86,20 @@ std::vector<std::string> listing(const std::string& folder)
 
 using Names = std::vector<std::string>;
 
+// Built with AddressSanitizer, the program reserves terabytes of address
+// space at its start, which a limit on the address space refuses.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZED = true;
+#else
+constexpr bool ADDRESS_SANITIZED = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZED = false;
+#endif
+
 // tavlon-makeindex run with arguments in dir, as a user in that folder runs it.
 RunResult run_makeindex_in(const TempFolder& dir, const Names& arguments)
 {
@@ -719,7 +733,7 @@ TEST(Makeindex, LooksForTheDocumentInLogFilesOfAnySizeAndPassesPipesOver)
     write_file(dir.path("persons.idx"), UKRAINIAN_WORDS);
     ASSERT_EQ(::mkfifo(dir.path("stray.log").c_str(), 0644), 0);
     Names command = makeindex_command({"-q", dir.path("persons")});
-    if (command.front() == TAVLON_MAKEINDEX_BINARY) {
+    if (command.front() == TAVLON_MAKEINDEX_BINARY && !ADDRESS_SANITIZED) {
         command.insert(command.begin(), {"prlimit", "--as=" + std::to_string(200L << 20)});
     }
     command.insert(command.begin(), {"timeout", "-s", "KILL", "60"});
@@ -1155,6 +1169,9 @@ TEST_P(MakeindexFailure, IsOneLineAndKeepsThePreviousIndex)
     const Failure& failure = GetParam();
     if (const std::string runner = makeindex_command({}).front(); failure.unwrapped && runner != TAVLON_MAKEINDEX_BINARY) {
         GTEST_SKIP() << "SKIPPED: " << failure.what << ": not under " << runner;
+    }
+    if (!failure.memory_limit.empty() && ADDRESS_SANITIZED) {
+        GTEST_SKIP() << "SKIPPED: " << failure.what << ": a limit on memory, which AddressSanitizer's reservation exceeds";
     }
     TempFolder dir;
     write_file(dir.path("doc.idx"), failure.index);
