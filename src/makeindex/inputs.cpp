@@ -57,7 +57,8 @@ std::string log_that_wrote(const std::string& index)
     const std::string opened = "= `" + name_of(index) + "'";
     for (const std::string& name : names_in_folder(folder)) {
         // Named as the index is: thesis.log beside persons.idx, not ./thesis.log.
-        const std::string path = name_of(index) == index ? name : folder + '/' + name;
+        std::string path = name_of(index) == index ? std::string() : folder + '/';
+        path += name;
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0 && file_holds(path, opened)) {
             return path.substr(0, path.size() - 4);
         }

@@ -139,7 +139,7 @@ int read_output(pid_t child, int fd, std::string& output)
             }
             // Read to the end, so that the child never waits to write, but
             // kept only up to a bound: its answer is a line or a few.
-            constexpr std::size_t MOST = 64 * 1024;
+            constexpr std::size_t MOST = std::size_t{64} * 1024;
             const std::size_t count = got > 0 ? static_cast<std::size_t>(got) : 0;
             output.append(buffer, std::min(count, MOST - std::min(MOST, output.size())));
         } else if (ended) {
