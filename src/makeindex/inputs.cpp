@@ -80,6 +80,11 @@ int read_all(int fd, std::string& text)
     FileSource source(fd);
     unsigned char buffer[16 * 1024];
     try {
+        // Room for the whole file at once, rather than copies as it grows;
+        // one byte more lets the read that finds the end need no more.
+        if (const std::size_t size = regular_file_size(fd); size != 0) {
+            text.reserve(text.size() + size + 1);
+        }
         for (;;) {
             const ReadResult got = source.read(buffer, sizeof buffer);
             if (got.error != 0 || got.count == 0) {

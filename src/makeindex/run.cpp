@@ -148,7 +148,7 @@ private:
     [[nodiscard]] std::string kept() const;
     void log_failure(const IndexRun& run);
     [[nodiscard]] std::string written(bool in_place = false) const;
-    [[nodiscard]] Delivery output_delivery() const;
+    [[nodiscard]] Delivery output_delivery();
     [[nodiscard]] Delivery log_delivery(const std::string& closing) const;
 
     const IndexRequest& request_;
@@ -540,9 +540,13 @@ IndexRun IndexJob::report_rejected()
     return run_failure(subject, reason + kept());
 }
 
-Delivery IndexJob::output_delivery() const
+// The sorted index moves into its delivery: an index of 40 MB is not
+// copied to be written.
+Delivery IndexJob::output_delivery()
 {
-    return {output_, output_target_, output_to_standard_output_, from_utf8(form_, sorted_.ind)};
+    std::string text = form_.form == Form::utf8 ? std::move(sorted_.ind) : from_utf8(form_, sorted_.ind);
+    std::string().swap(sorted_.ind);
+    return {output_, output_target_, output_to_standard_output_, std::move(text)};
 }
 
 Delivery IndexJob::log_delivery(const std::string& closing) const
@@ -553,7 +557,9 @@ Delivery IndexJob::log_delivery(const std::string& closing) const
 // The sorted index in the document's form, and the log.
 IndexRun IndexJob::put_in_place()
 {
-    std::vector<Delivery> deliveries = {output_delivery()};
+    std::vector<Delivery> deliveries;  // not from a list, whose elements would be copied
+    deliveries.reserve(2);
+    deliveries.push_back(output_delivery());
     // The log says how the .ind went, so that is settled first.
     DeliveryFailure failure = stage(deliveries.front(), litter_);
     closing_ = written(deliveries.front().folder_closed);

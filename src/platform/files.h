@@ -94,6 +94,10 @@ struct OutputTarget {
 // system cannot reserve room, or else the errno.
 [[nodiscard]] int reserve_room(int fd, std::size_t size);
 
+// The length of fd where it is a regular file, to make room before reading
+// it whole; 0 where it is not one or cannot be told.
+[[nodiscard]] std::size_t regular_file_size(int fd);
+
 // Cuts the regular file fd to size bytes: what an old, longer text left.
 [[nodiscard]] int cut_file(int fd, std::size_t size);
 

@@ -3,6 +3,7 @@
 #include "platform/stop_requests.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -147,6 +148,15 @@ int keep_owner_and_mode(int fd, const std::string& path)
     (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     // After the owner, whose change clears the set-id bits.
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+std::size_t regular_file_size(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+                   static_cast<std::uintmax_t>(status.st_size) <= SIZE_MAX
+               ? static_cast<std::size_t>(status.st_size)
+               : 0;
 }
 
 int reserve_room(int fd, std::size_t size)

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
@@ -227,6 +228,16 @@ int may_write(const std::string& path)
 int keep_owner_and_mode(int, const std::string&)
 {
     return 0;
+}
+
+std::size_t regular_file_size(int fd)
+{
+    const HANDLE handle = handle_of(fd);
+    LARGE_INTEGER size{};
+    return ::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileSizeEx(handle, &size) != 0 && size.QuadPart > 0 &&
+                   static_cast<std::uintmax_t>(size.QuadPart) <= SIZE_MAX
+               ? static_cast<std::size_t>(size.QuadPart)
+               : 0;
 }
 
 int reserve_room(int, std::size_t)
