@@ -50,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t lines = lines_in(index);
     for (const tavlon::engine::IndexEntry& entry : reading.entries) {
-        if (entry.levels.empty() || entry.levels.size() > 3) {
+        if (entry.levels().empty() || entry.levels().size() > 3) {
             finding("an entry without one to three levels");
         }
-        if (entry.line < 1 || entry.line > lines || entry.file != FILE_NAME) {
+        if (entry.line < 1 || entry.line > lines || entry.file() != FILE_NAME) {
             finding("an entry from a line the index does not have");
         }
-        if (entry.page.empty()) {
+        if (entry.page().empty()) {
             finding("an entry without a page");
         }
     }

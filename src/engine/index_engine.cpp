@@ -86,15 +86,15 @@ Entries read_indexes(EngineInput& input, const Style& style, EngineRun& run)
     return read;
 }
 
-void write_output(const SortedIndex& index, const Style& style, const EngineInput& input, EngineRun& run)
+// The .ind's text about as long as the entries' storage again: a guess to
+// lay it out once, not a bound.
+std::size_t expected_size(const Entries& read)
 {
-    run.ind = write_index(index, style, input.options.start_page, input.stopped);
-    run.warnings = index.warnings;
-    run.ilg += "Generating output file " + input.output_name + "... done (" + std::to_string(count_lines(run.ind)) +
-               " lines, " + std::to_string(run.warnings.size()) + " warnings).\n";
-    for (const PageWarning& warning : run.warnings) {
-        run.ilg += located(warning.file, warning.line, warning.why) + "\n";
+    std::size_t size = 0;
+    for (const IndexReading& reading : read.readings) {
+        size += 2 * reading.storage.size();
     }
+    return size;
 }
 
 }  // namespace
@@ -114,18 +114,24 @@ EngineRun run_engine(EngineInput input)
         return run;
     }
     run.ilg += "Sorting entries... done.\n";
+    // Each group is written as it is sorted: the index is never held whole
+    // beside its text.
     const SortOptions sorting{input.options.letter_ordering, input.options.no_implicit_ranges, input.stopped};
-    const SortedIndex index = sort_index(read.entries, style, *collation, sorting);
-    if (index.stopped) {
+    IndexText text(style, input.options.start_page, expected_size(read));
+    SortOutcome outcome = sort_index_into(read.entries, style, *collation, sorting, text);
+    if (outcome.stopped) {
         run.stopped = true;
         return run;
     }
-    // The index views the storages alone; the entries go before it is written.
     std::vector<IndexEntry>().swap(read.entries);
-    for (IndexReading& reading : read.readings) {
-        std::vector<EntryLevel>().swap(reading.levels);
+    read.readings.clear();
+    run.ind = text.finish();
+    run.warnings = std::move(outcome.warnings);
+    run.ilg += "Generating output file " + input.output_name + "... done (" + std::to_string(count_lines(run.ind)) +
+               " lines, " + std::to_string(run.warnings.size()) + " warnings).\n";
+    for (const PageWarning& warning : run.warnings) {
+        run.ilg += located(warning.file, warning.line, warning.why) + "\n";
     }
-    write_output(index, style, input, run);
     run.stopped = input.stopped != nullptr && input.stopped();
     return run;
 }

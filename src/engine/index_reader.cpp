@@ -126,13 +126,15 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
         }
         storage.push_back(line[at]);
     }
-    const std::string_view page = entry.page = view(storage, {start, storage.size() - start});
+    const std::string_view page = view(storage, {start, storage.size() - start});
     if (at == line.size()) {
         return "the page is not closed on its line";
     }
     if (page.size() > MAX_PAGE) {
         return "the page is longer than " + std::to_string(MAX_PAGE) + " characters";
     }
+    entry.page_start = page.data();
+    entry.page_size = static_cast<std::uint8_t>(page.size());
     for (++at; at < line.size() && is_blank(line[at]); ++at) {
     }
     if (at < line.size()) {
@@ -255,18 +257,21 @@ private:
         const std::size_t first = levels_out_.size();
         for (std::size_t i = 0; i < count_; ++i) {
             const LevelSpans& level = levels_[i];
-            levels_out_.push_back({view(storage_, level.key), view(storage_, level.text), level.text.size != 0});
+            levels_out_.emplace_back(view(storage_, level.key), view(storage_, level.text));
         }
-        entry.levels = {levels_out_.data() + first, count_};
-        entry.encap = view(storage_, encap_);
-        if (!entry.encap.empty() && entry.encap[0] == style_.range_open) {
+        entry.first_level = levels_out_.data() + first;
+        entry.level_count = static_cast<std::uint8_t>(count_);
+        std::string_view encap = view(storage_, encap_);
+        if (!encap.empty() && encap[0] == style_.range_open) {
             entry.range = RangeMark::open;
-        } else if (!entry.encap.empty() && entry.encap[0] == style_.range_close) {
+        } else if (!encap.empty() && encap[0] == style_.range_close) {
             entry.range = RangeMark::close;
         }
         if (entry.range != RangeMark::none) {
-            entry.encap.remove_prefix(1);
+            encap.remove_prefix(1);
         }
+        entry.encap_start = encap.data();
+        entry.encap_size = static_cast<std::uint16_t>(encap.size());
         return {};
     }
 
@@ -362,9 +367,10 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
     IndexReading reading;
     // A line's fields are never longer than the line, so the storage, once
     // reserved, never moves the bytes that entries view; nor do the levels.
-    reading.storage.reserve(file.size() + text.size());
+    reading.storage.reserve(file.size() + 1 + text.size());
     reading.storage.insert(reading.storage.end(), file.begin(), file.end());
-    const std::string_view file_name = view(reading.storage, {0, file.size()});
+    reading.storage.push_back('\0');
+    const char* const file_name = reading.storage.data();
     // A line makes one entry at most, of three levels at most.
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     reading.entries.reserve(lines);
@@ -390,7 +396,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         const std::size_t stored = reading.storage.size();
         LineReading read = reader.read(line);
         if (read.has_entry) {
-            read.entry.file = file_name;
+            read.entry.file_name = file_name;
             read.entry.line = number;
             reading.entries.push_back(read.entry);
         } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,29 @@
 namespace tavlon::engine {
 
 // One level of an entry: the key it sorts by and, after the actual
-// character, the text shown instead of the key. An entry's texts are views
-// into the storage of the reading it comes from.
-struct EntryLevel {
-    std::string_view key;
-    std::string_view text;
-    bool has_text = false;
+// character, the text shown instead of the key. Both are views into the
+// storage of the reading it comes from, the text after the key, so a level
+// is held in 16 bytes: an index holds hundreds of thousands.
+class EntryLevel {
+public:
+    EntryLevel() = default;
+    // text empty for none; else it lies after key, within a line's reach.
+    EntryLevel(std::string_view key, std::string_view text)
+        : key_(key.data()), key_size_(static_cast<std::uint16_t>(key.size())),
+          text_offset_(text.empty() ? std::uint16_t{0} : static_cast<std::uint16_t>(text.data() - key.data())),
+          text_size_(static_cast<std::uint16_t>(text.size()))
+    {
+    }
+
+    [[nodiscard]] std::string_view key() const { return {key_, key_size_}; }
+    [[nodiscard]] std::string_view text() const { return {key_ + text_offset_, text_size_}; }
+    [[nodiscard]] bool has_text() const { return text_size_ != 0; }
+
+private:
+    const char* key_ = nullptr;
+    std::uint16_t key_size_ = 0;
+    std::uint16_t text_offset_ = 0;
+    std::uint16_t text_size_ = 0;
 };
 
 // An entry's levels, one to three, viewed in its reading's levels.
@@ -39,16 +57,26 @@ private:
     std::size_t size_ = 0;
 };
 
-enum class RangeMark { none, open, close };
+enum class RangeMark : std::uint8_t { none, open, close };
 
+// An accepted line, its texts views into its reading's storage; held in 48
+// bytes, with the sizes a line's limits allow.
 struct IndexEntry {
-    EntryLevels levels;
-    std::string_view encap;          // the command around the page; empty for none
-    RangeMark range = RangeMark::none;
-    std::string_view page;
-    LetterParts letters = 0;  // its parts that are letters where they could be roman numbers
-    std::string_view file;
+    const EntryLevel* first_level = nullptr;
+    const char* page_start = nullptr;
+    const char* encap_start = nullptr;
+    const char* file_name = nullptr;  // ended by a zero
     std::size_t line = 0;
+    std::uint8_t level_count = 0;
+    std::uint8_t page_size = 0;
+    RangeMark range = RangeMark::none;
+    std::uint16_t encap_size = 0;  // the command around the page; 0 for none
+    LetterParts letters = 0;       // its page's parts that are letters where they could be roman numbers
+
+    [[nodiscard]] EntryLevels levels() const { return {first_level, level_count}; }
+    [[nodiscard]] std::string_view page() const { return {page_start, page_size}; }
+    [[nodiscard]] std::string_view encap() const { return {encap_start, encap_size}; }
+    [[nodiscard]] std::string_view file() const { return file_name; }
 };
 
 struct RejectedLine {

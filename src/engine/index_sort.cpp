@@ -86,7 +86,7 @@ void append_text(std::string_view text, std::string& keys)
     keys += TEXT_END;
 }
 
-std::string_view level_text(const EntryLevel& level) { return level.has_text ? level.text : level.key; }
+std::string_view level_text(const EntryLevel& level) { return level.has_text() ? level.text() : level.key(); }
 
 // A heading that ends at a comma comes before the longer ones that begin
 // with it, "Smith, J." before "Smith J." and "Smith-Jones", as editors and
@@ -115,9 +115,9 @@ public:
     const Headings::First& append(const IndexEntry& entry, std::string& keys)
     {
         const Headings::First* first = nullptr;
-        for (std::size_t i = 0; i < std::min(entry.levels.size(), MAX_LEVELS); ++i) {
-            const EntryLevel& level = entry.levels[i];
-            std::string_view sorted = level.key;
+        for (std::size_t i = 0; i < std::min(entry.levels().size(), MAX_LEVELS); ++i) {
+            const EntryLevel& level = entry.levels()[i];
+            std::string_view sorted = level.key();
             if (letter_ordering_) {
                 blankless_.clear();
                 std::copy_if(sorted.begin(), sorted.end(), std::back_inserter(blankless_),
@@ -131,7 +131,7 @@ public:
             collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
             keys += FIELD_END;
-            if (level.has_text || letter_ordering_) {
+            if (level.has_text() || letter_ordering_) {
                 collation_.append_sort_key(comma_first(level_text(level), commaless_), keys);
             } else {
                 keys.append(keys, key_start, key_size);
@@ -160,8 +160,8 @@ std::size_t keys_bound(const std::vector<IndexEntry>& entries)
     constexpr std::size_t PER_LEVEL = 24;
     std::size_t size = 0;
     for (const IndexEntry& entry : entries) {
-        for (const EntryLevel& level : entry.levels) {
-            size += PER_LEVEL + PER_BYTE * (level.key.size() + level.text.size());
+        for (const EntryLevel& level : entry.levels()) {
+            size += PER_LEVEL + PER_BYTE * (level.key().size() + level.text().size());
         }
     }
     return size;
@@ -224,7 +224,7 @@ bool same_group(const Headings::First& a, const Headings::First& b, const ClassO
 
 PageRef ref_of(const IndexEntry& entry)
 {
-    return {entry.page, entry.letters, entry.encap, entry.range, entry.file, entry.line};
+    return {entry.page(), entry.letters, entry.encap(), entry.range, entry.file(), entry.line};
 }
 
 // Warnings in the order of the lines they name.
@@ -238,7 +238,7 @@ void order_warnings(std::vector<PageWarning>& warnings, const std::vector<IndexE
         input_order.emplace(std::make_pair(std::string_view(warning.file), warning.line), entries.size());
     }
     for (std::size_t i = entries.size(); i-- > 0;) {
-        if (const auto found = input_order.find({entries[i].file, entries[i].line}); found != input_order.end()) {
+        if (const auto found = input_order.find({entries[i].file(), entries[i].line}); found != input_order.end()) {
             found->second = i;
         }
     }
@@ -341,9 +341,11 @@ CollationChoice collation_of(const Style& style)
     return choice;
 }
 
-SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& style, const Collation& collation,
-                       SortOptions options)
+SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style& style, const Collation& collation,
+                            SortOptions options, SortedItems& out)
 {
+    SortOutcome outcome;
+    outcome.stopped = true;  // until the end is reached
     const ClassOrder order = class_order(style.character_order);
     Headings headings(collation);
     KeyMaker maker(collation, headings, order, options.letter_ordering);
@@ -354,11 +356,11 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
     std::vector<std::uint8_t> level_counts(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (stop_at(options.stopped, i)) {
-            return given_up();
+            return outcome;
         }
         const std::size_t offset = keys.size();
         firsts[i] = &maker.append(entries[i], keys);
-        level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels.size(), MAX_LEVELS));
+        level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels().size(), MAX_LEVELS));
         sorted[i] = {head_of(std::string_view(keys).substr(offset)), offset,
                      static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
@@ -371,35 +373,43 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
         return c != 0 ? c < 0 : a.entry < b.entry;
     };
     if (!sort_unless_stopped(sorted, before, options.stopped)) {
-        return given_up();
+        return outcome;
     }
-    // What merging asks of each entry, in sorted order; the keys then go.
-    std::vector<Placed> placed(sorted.size());
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
+    // How many levels each entry shares with the one before; then the keys
+    // go, before what merging asks of each entry is laid out.
+    std::vector<std::uint8_t> shared(sorted.size());
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
         if (stop_at(options.stopped, i)) {
-            return given_up();
+            return outcome;
         }
-        const std::uint32_t at = sorted[i].entry;
-        placed[i] = {firsts[at], at, level_counts[at],
-                     i == 0 ? std::uint8_t{0} : shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]))};
+        shared[i] = shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]));
     }
     std::string().swap(keys);
+    std::vector<Placed> placed(sorted.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const std::uint32_t at = sorted[i].entry;
+        placed[i] = {firsts[at], at, level_counts[at], shared[i]};
+    }
     std::vector<SortKey>().swap(sorted);
     std::vector<const Headings::First*>().swap(firsts);
     std::vector<std::uint8_t>().swap(level_counts);
+    std::vector<std::uint8_t>().swap(shared);
 
-    SortedIndex index;
+    // An item's pages are handed on with its last subitem's opening, or
+    // when the next item begins: one list serves every item.
     std::vector<PageRef> refs;
+    int open_depth = -1;
+    std::string_view open_text;
     const auto close_item = [&] {
-        if (!refs.empty()) {
-            PageList list = build_page_list(refs, style, {options.no_implicit_ranges});
-            index.groups.back().items.back().pages = std::move(list.pieces);
-            std::move(list.warnings.begin(), list.warnings.end(), std::back_inserter(index.warnings));
-            refs.clear();
+        if (open_depth < 0) {
+            return;
         }
+        PageList list = build_page_list(refs, style, {options.no_implicit_ranges});
+        out.item(open_depth, open_text, list.pieces);
+        std::move(list.warnings.begin(), list.warnings.end(), std::back_inserter(outcome.warnings));
+        refs.clear();
+        open_depth = -1;
     };
-    // Where the entry in sorted place i starts items, and a group: counted
-    // first, so that each group's items are laid out once.
     const auto starts_items = [&](std::size_t i) {
         return i == 0 || placed[i].shared < placed[i].levels || placed[i - 1].levels != placed[i].levels;
     };
@@ -408,19 +418,10 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
         return i == 0 ||
                (placed[i].shared == 0 && !same_group(*placed[i].first, *placed[i - 1].first, order, numbers_apart));
     };
-    std::vector<std::size_t> group_items;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        if (starts_items(i)) {
-            if (starts_group(i)) {
-                group_items.push_back(0);
-            }
-            group_items.back() += placed[i].levels - placed[i].shared;
-        }
-    }
-    index.groups.reserve(group_items.size());
+    const std::vector<PagePiece> no_pages;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (stop_at(options.stopped, i)) {
-            return given_up();
+            return outcome;
         }
         const IndexEntry& entry = entries[placed[i].entry];
         if (starts_items(i)) {
@@ -431,17 +432,52 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
                 const GroupKind kind = !symbol                                                   ? GroupKind::letters
                                        : numbers_apart && first.key_class == KeyClass::numbers ? GroupKind::numbers
                                                                                                : GroupKind::symbols;
-                index.groups.push_back({kind, symbol ? std::string() : first.heading, {}});
-                index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
+                out.group(kind, symbol ? std::string() : first.heading);
             }
-            for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {
-                index.groups.back().items.push_back({static_cast<int>(depth), level_text(entry.levels[depth]), {}});
+            // Levels above the last only hold the ones below them.
+            for (std::size_t depth = placed[i].shared; depth + 1 < placed[i].levels; ++depth) {
+                out.item(static_cast<int>(depth), level_text(entry.levels()[depth]), no_pages);
             }
+            open_depth = placed[i].levels - 1;
+            open_text = level_text(entry.levels()[placed[i].levels - 1]);
         }
         refs.push_back(ref_of(entry));
     }
     close_item();
-    order_warnings(index.warnings, entries);
+    order_warnings(outcome.warnings, entries);
+    outcome.stopped = false;
+    return outcome;
+}
+
+namespace {
+
+class HeldIndex final : public SortedItems {
+public:
+    explicit HeldIndex(SortedIndex& index) : index_(index) {}
+
+    void group(GroupKind kind, const std::string& letter) override { index_.groups.push_back({kind, letter, {}}); }
+
+    void item(int depth, std::string_view text, const std::vector<PagePiece>& pages) override
+    {
+        index_.groups.back().items.push_back({depth, text, pages});
+    }
+
+private:
+    SortedIndex& index_;
+};
+
+}  // namespace
+
+SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& style, const Collation& collation,
+                       SortOptions options)
+{
+    SortedIndex index;
+    HeldIndex held(index);
+    SortOutcome outcome = sort_index_into(entries, style, collation, options, held);
+    if (outcome.stopped) {
+        return given_up();
+    }
+    index.warnings = std::move(outcome.warnings);
     return index;
 }
 

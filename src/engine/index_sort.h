@@ -29,8 +29,16 @@ struct CollationChoice {
 // character_order ask for.
 [[nodiscard]] CollationChoice collation_of(const Style& style);
 
-// entries in input order, as read_index gives them. Given up, stopped is
-// set and nothing else.
+struct SortOutcome {
+    std::vector<PageWarning> warnings;  // from the page lists, in input order
+    bool stopped = false;               // given up: out has part of the index
+};
+
+// entries in input order, as read_index gives them, handed to out sorted.
+[[nodiscard]] SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style& style,
+                                          const Collation& collation, SortOptions options, SortedItems& out);
+
+// The same, held whole. Given up, stopped is set and nothing else.
 [[nodiscard]] SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& style,
                                      const Collation& collation, SortOptions options = {});
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -30,11 +31,7 @@ std::string cased(std::string_view letter, bool upper)
     return text;
 }
 
-bool has_items(const SortedIndex& index)
-{
-    return std::any_of(index.groups.begin(), index.groups.end(),
-                       [](const IndexGroup& group) { return !group.items.empty(); });
-}
+}  // namespace
 
 // Appends the items of one index, breaking long page lists as upmendex
 // does: a page goes on a new line, after indent_space, where it and the
@@ -42,7 +39,7 @@ bool has_items(const SortedIndex& index)
 // line, but not before the items that lead to it without pages of their
 // own (a heading or an earlier item's pages on that line do not count);
 // after a break it is indent_length, whatever indent_space holds.
-class Writer {
+class IndexText::Writer {
 public:
     Writer(const Style& style, std::string& out)
         : style_(style), out_(out), limit_(static_cast<std::size_t>(std::max(style.line_max, 0))),
@@ -50,47 +47,55 @@ public:
     {
     }
 
-    void heading(const IndexGroup& group)
+    void heading(GroupKind kind, std::string_view letter)
     {
-        if (style_.headings_flag == 0 || (group.kind != GroupKind::letters && style_.symbol_flag == 0)) {
+        if (style_.headings_flag == 0 || (kind != GroupKind::letters && style_.symbol_flag == 0)) {
             return;
         }
         const bool upper = style_.headings_flag > 0;
         out_ += style_.heading_prefix;
-        switch (group.kind) {
+        switch (kind) {
         case GroupKind::symbols:
             out_ += !style_.symbol.empty() ? style_.symbol
                     : upper                ? style_.symhead_positive
                                            : style_.symhead_negative;
             break;
         case GroupKind::numbers: out_ += upper ? style_.numhead_positive : style_.numhead_negative; break;
-        case GroupKind::letters: out_ += cased(group.letter, upper); break;
+        case GroupKind::letters: out_ += cased(letter, upper); break;
         }
         out_ += style_.heading_suffix;
     }
 
-    // False: given up.
-    bool items(const std::vector<IndexItem>& items, StopCheck stopped)
+    void item(int depth, std::string_view text, const std::vector<PagePiece>& pages)
     {
-        const IndexItem* previous = nullptr;
-        for (const IndexItem& item : items) {
-            if (stop_at(stopped, written_++)) {
-                return false;
-            }
-            write_item(item, previous);
-            previous = &item;
+        if (previous_depth_ < 0 || previous_had_pages_) {
+            start_ = out_.size();
         }
-        return true;
+        out_ += opening(depth);
+        out_ += text;
+        previous_depth_ = depth;
+        previous_had_pages_ = !pages.empty();
+        if (pages.empty()) {
+            return;
+        }
+        out_ += delimiter(depth);
+        const std::size_t newline = std::string_view(out_).substr(start_).rfind('\n');
+        column_ = out_.size() - (newline == std::string_view::npos ? start_ : start_ + newline + 1);
+        write_pages(pages);
+        out_ += style_.delim_t;
     }
+
+    // A group's first item follows no other.
+    void start_group() { previous_depth_ = -1; }
 
 private:
     // makeindex's choice: item_01 or item_x1 (item_12, item_x2) for a
     // subitem right under its parent, as the parent has pages or none.
-    [[nodiscard]] const std::string& opening(const IndexItem& item, const IndexItem* previous) const
+    [[nodiscard]] const std::string& opening(int depth) const
     {
-        const bool under_parent = previous != nullptr && previous->depth + 1 == item.depth;
-        const bool parent_pages = under_parent && !previous->pages.empty();
-        switch (item.depth) {
+        const bool under_parent = previous_depth_ >= 0 && previous_depth_ + 1 == depth;
+        const bool parent_pages = under_parent && previous_had_pages_;
+        switch (depth) {
         case 0: return style_.item_0;
         case 1: return !under_parent ? style_.item_1 : parent_pages ? style_.item_01 : style_.item_x1;
         default: return !under_parent ? style_.item_2 : parent_pages ? style_.item_12 : style_.item_x2;
@@ -100,23 +105,6 @@ private:
     [[nodiscard]] const std::string& delimiter(int depth) const
     {
         return depth == 0 ? style_.delim_0 : depth == 1 ? style_.delim_1 : style_.delim_2;
-    }
-
-    void write_item(const IndexItem& item, const IndexItem* previous)
-    {
-        if (previous == nullptr || !previous->pages.empty()) {
-            start_ = out_.size();
-        }
-        out_ += opening(item, previous);
-        out_ += item.text;
-        if (item.pages.empty()) {
-            return;
-        }
-        out_ += delimiter(item.depth);
-        const std::size_t newline = std::string_view(out_).substr(start_).rfind('\n');
-        column_ = out_.size() - (newline == std::string_view::npos ? start_ : start_ + newline + 1);
-        write_pages(item.pages);
-        out_ += style_.delim_t;
     }
 
     // upmendex wraps two pages in a row as two pages, each in its encap.
@@ -187,8 +175,11 @@ private:
     std::size_t indent_;
     std::size_t start_ = 0;  // where the items that lead to this one began
     std::size_t column_ = 0;
-    std::size_t written_ = 0;  // items, to ask now and then whether to give up
+    int previous_depth_ = -1;  // none before in the group
+    bool previous_had_pages_ = false;
 };
+
+namespace {
 
 std::size_t longest(std::initializer_list<std::string_view> texts)
 {
@@ -228,37 +219,59 @@ std::size_t written_bound(const SortedIndex& index, const Style& style, std::str
 
 }  // namespace
 
+IndexText::IndexText(const Style& style, std::string_view start_page, std::size_t expected)
+    : style_(style), start_page_(start_page), writer_(std::make_unique<Writer>(style, text_))
+{
+    text_.reserve(expected);
+    text_ += style.preamble;
+}
+
+IndexText::~IndexText() = default;
+
+void IndexText::group(GroupKind kind, const std::string& letter)
+{
+    if (!started_) {
+        if (!start_page_.empty()) {
+            text_ += style_.setpage_prefix;
+            text_ += start_page_;
+            text_ += style_.setpage_suffix;
+        }
+        started_ = true;
+    } else {
+        text_ += style_.group_skip;
+    }
+    writer_->start_group();
+    writer_->heading(kind, letter);
+}
+
+void IndexText::item(int depth, std::string_view text, const std::vector<PagePiece>& pages)
+{
+    writer_->item(depth, text, pages);
+}
+
+std::string IndexText::finish()
+{
+    text_ += style_.postamble;
+    return std::move(text_);
+}
+
 std::string write_index(const SortedIndex& index, const Style& style, std::string_view start_page, StopCheck stopped)
 {
-    std::string out;
-    out.reserve(written_bound(index, style, start_page));
-    out += style.preamble;
-    if (!has_items(index)) {
-        out += style.postamble;
-        return out;
-    }
-    if (!start_page.empty()) {
-        out += style.setpage_prefix;
-        out += start_page;
-        out += style.setpage_suffix;
-    }
-    Writer writer(style, out);
-    bool first = true;
+    IndexText text(style, start_page, written_bound(index, style, start_page));
+    std::size_t written = 0;
     for (const IndexGroup& group : index.groups) {
         if (group.items.empty()) {
             continue;
         }
-        if (!first) {
-            out += style.group_skip;
-        }
-        first = false;
-        writer.heading(group);
-        if (!writer.items(group.items, stopped)) {
-            return out;
+        text.group(group.kind, group.letter);
+        for (const IndexItem& item : group.items) {
+            if (stop_at(stopped, written++)) {
+                return text.finish();
+            }
+            text.item(item.depth, item.text, item.pages);
         }
     }
-    out += style.postamble;
-    return out;
+    return text.finish();
 }
 
 std::size_t count_lines(std::string_view text)

@@ -27,6 +27,20 @@ struct IndexGroup {
     std::vector<IndexItem> items;
 };
 
+// Receives the sorted index in the order it is written, a group's heading
+// and then its items, so that a large index need not be held whole.
+class SortedItems {
+public:
+    SortedItems() = default;
+    SortedItems(const SortedItems&) = delete;
+    SortedItems& operator=(const SortedItems&) = delete;
+    virtual ~SortedItems() = default;
+
+    virtual void group(GroupKind kind, const std::string& letter) = 0;
+    // text views the entries' storage; pages serve this call only.
+    virtual void item(int depth, std::string_view text, const std::vector<PagePiece>& pages) = 0;
+};
+
 struct SortedIndex {
     std::vector<IndexGroup> groups;
     std::vector<PageWarning> warnings;  // from the page lists, in input order

@@ -15,13 +15,13 @@ namespace {
 std::string shown(const IndexEntry& entry)
 {
     std::string out;
-    for (const EntryLevel& level : entry.levels) {
+    for (const EntryLevel& level : entry.levels()) {
         out += out.empty() ? "" : "!";
-        out += level.key;
-        out += level.has_text ? "@" + std::string(level.text) : "";
+        out += level.key();
+        out += level.has_text() ? "@" + std::string(level.text()) : "";
     }
     const char* range = entry.range == RangeMark::open ? "(" : entry.range == RangeMark::close ? ")" : "";
-    return out + "|" + range + std::string(entry.encap) + " " + std::string(entry.page);
+    return out + "|" + range + std::string(entry.encap()) + " " + std::string(entry.page());
 }
 
 TEST(IndexReader, TakesTheLinesMakeindexTakes)
@@ -241,7 +241,7 @@ TEST(IndexReader, NamesTheFileAndLineOfEach)
     EXPECT_EQ(reading.rejected[0].line, 1U);
     EXPECT_EQ(reading.rejected[1].message().rfind("my doc.idx:2: ", 0), 0U);
     ASSERT_EQ(reading.entries.size(), 2U);
-    EXPECT_EQ(reading.entries[0].file, "my doc.idx");
+    EXPECT_EQ(reading.entries[0].file(), "my doc.idx");
     EXPECT_EQ(reading.entries[0].line, 5U);
     EXPECT_EQ(shown(reading.entries[0]), "b| 2");
     EXPECT_EQ(reading.entries[1].line, 6U);
