@@ -34,9 +34,9 @@ demo:
 	@tools/demo.sh $(BUILD)
 
 # Throughput in memory, whole-process timings against copying the file, then
-# tavlon-makeindex against the sorter alone and the makeindex ways, then at
-# 5,000 to 200,000 distinct keys beside makeindex (see the script for its
-# variables: upmendex runs up to 60,000 keys unless asked).
+# tavlon-makeindex against upmendex and the makeindex ways, then at 5,000 to
+# 500,000 distinct keys, in UTF-8 and in escapes, beside makeindex and the
+# floor (see the script for its variables).
 bench: all
 	@test -x $(BUILD)/bench/transcoder_bench || { echo "make bench: install the Debian packages libbenchmark-dev and libgtest-dev, then run make bench again" >&2; exit 1; }
 	$(BUILD)/bench/transcoder_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only

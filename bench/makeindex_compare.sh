@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
 # tavlon-makeindex beside makeindex and upmendex, on the same indexes.
 #
-# The targets, on indexes of SIZES distinct keys (5000 60000 200000):
-# tavlon-makeindex no slower than makeindex (which reads the same index in
-# Windows-1251), and its peak memory at most four times the index plus
-# what it takes on an index of one entry (the program and ICU's data); the
-# script exits 1 when it misses the time. upmendex's time grows with the
-# square of the keys, so it runs at the sizes up to UPMENDEX_UP_TO keys
-# (60000) only: UPMENDEX_UP_TO=200000 runs it at every size, for minutes.
-# Before that, the facts about the order on LaTeX's own index of the example
+# First the facts about the order on LaTeX's own index of the example
 # document, whose words show what each way gets right (Ё words, capitals),
-# and times on a generated index of ENTRIES entries with escapes. Rounds
-# alternate the contenders; the figures are medians.
+# and times on a generated index of ENTRIES entries with escapes, upmendex
+# among them. Then the table of sizes: indexes of SIZES distinct Russian
+# keys (5000 60000 200000 500000), each in UTF-8 and in LaTeX's escapes,
+# sorted by tavlon-makeindex in both forms, by makeindex in Windows-1251 and
+# by the floor (bench/sort_floor: read, one ICU key per level, sort, write),
+# with processor time and peak memory from GNU time. The targets:
+# tavlon-makeindex at most half of makeindex's time and memory in either
+# form, and at most 1.5 times the floor's time; the script exits 1 when a
+# size misses one. Rounds alternate the contenders; the figures are medians.
 #
 # Usage: bench/makeindex_compare.sh [BUILD_DIR] [ENTRIES] [ROUNDS]   (BENCH_DIR: where the files go;
-#        SIZES, SIZE_ROUNDS (3) and UPMENDEX_UP_TO for the table of sizes)
+#        SIZES and SIZE_ROUNDS (3) for the table of sizes)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=bench_lib.sh disable=SC1091
 source "$here/bench_lib.sh"
 build=$(cd "${1:-$here/../build}" && pwd)
 entries=${2:-20000}
@@ -28,7 +29,8 @@ dictionary_order=$here/../tests/data/russian-dictionary-order.txt
 tavlon=$build/tavlon
 tavlon_makeindex=$build/tavlon-makeindex
 to_utf8=$build/to_utf8
-for tool in "$tavlon" "$tavlon_makeindex" "$to_utf8" "$build/bench/make_corpus" upmendex makeindex localedef iconv /usr/bin/time; do
+sort_floor=$build/bench/sort_floor
+for tool in "$tavlon" "$tavlon_makeindex" "$to_utf8" "$build/bench/make_corpus" "$sort_floor" upmendex makeindex localedef iconv /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "makeindex_compare.sh: missing $tool (build first; Debian: apt-get install texlive-binaries locales time)" >&2; exit 1; }
 done
 
@@ -168,70 +170,121 @@ printf '  %-30s %s\n' "upmendex:" "$(/usr/bin/time -f %M upmendex -q -s russian.
 printf '  %-30s %s\n' "tavlon-makeindex:" "$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o m.ind -t m.ilg generated 2>&1)"
 echo
 
-# An index of N distinct Russian keys, one to three pages each, as LaTeX
-# writes them in UTF-8; keys are syllables spelling a number, so none repeats.
+# An index of N distinct Russian keys, one to three pages each, with
+# sub-entries two and three levels deep and sort keys given with '@', as
+# LaTeX writes it in FORM: utf8, or escapes as a [cp1251] or [koi8-r]
+# document writes them. Keys are syllables spelling a number; each syllable
+# begins with its own letter, so no key repeats.
 distinct_keys() {
-  awk -v n="$1" 'BEGIN {
-    split("ба ве гри до жу за ки ло му ны по ре си ту фа хе цо че ша щу эр юл я ё", syllable, " ")
-    for (i = 1; i <= n; i++) {
-      k = (i * 7919) % 1000003; key = ""
-      do { key = key syllable[k % 24 + 1]; k = int(k / 24) } while (k > 0)
-      if (i % 5 == 0) key = key "@\\textbf{" key "}"
-      pages = 1 + i % 3
-      for (p = 0; p < pages; p++) printf "\\indexentry{%s}{%d}\n", key, 1 + (i * 31 + p * 97) % 900
+  awk -v n="$1" -v form="$2" '
+    function word(i,   k, w) {
+      k = (i * 7919) % 1000003; w = ""
+      do { w = w syllable[k % 24 + 1]; k = int(k / 24) } while (k > 0)
+      return w
     }
-  }'
+    function level(i,   w) { w = word(i); return i % 5 == 0 ? w "@\\textbf{" w "}" : w }
+    BEGIN {
+      split("cyra а cyrb б cyrv в cyrg г cyrd д cyre е cyryo ё cyrzh ж cyrz з cyri и cyrk к cyrl л cyrm м " \
+            "cyrn н cyro о cyrp п cyrr р cyrs с cyrt т cyru у cyrf ф cyrh х cyrc ц cyrch ч cyrsh ш " \
+            "cyrshch щ cyrery ы cyrerev э cyryu ю cyrya я", pairs, " ")
+      for (p = 1; p in pairs; p += 2) letter[pairs[p]] = form == "escapes" ? "\\IeC {\\" pairs[p] " }" : pairs[p + 1]
+      count = split("cyrb cyra|cyrv cyre|cyrg cyrr cyri|cyrd cyro|cyrzh cyru|cyrz cyra|cyrk cyri|cyrl cyro|" \
+                    "cyrm cyru|cyrn cyrery|cyrp cyro|cyrr cyre|cyrs cyri|cyrt cyru|cyrf cyra|cyrh cyre|cyrc cyro|" \
+                    "cyrch cyre|cyrsh cyra|cyrshch cyru|cyrerev cyrr|cyryu cyrl|cyrya|cyryo", names, "|")
+      for (s = 1; s <= count; s++) {
+        split(names[s], name, " ")
+        for (l = 1; l in name; l++) syllable[s] = syllable[s] letter[name[l]]
+        delete name
+      }
+      for (i = 1; i <= n; i++) {
+        # of each seven keys, three are sub-entries of the one at 2 and one of these in turn
+        if (i % 7 >= 3 && i % 7 <= 5) key = level(i - i % 7 + 2) "!" level(i)
+        else if (i % 7 == 6) key = level(i - 4) "!" level(i - 1) "!" level(i)
+        else key = level(i)
+        pages = 1 + i % 3
+        for (p = 0; p < pages; p++) printf "\\indexentry{%s}{%d}\n", key, 1 + (i * 31 + p * 97) % 900
+      }
+    }'
 }
 
-# sized NAME N [RUNNER...]: sorts N.idx (UTF-8) or N-cp1251.idx into N-NAME.ind.
+# sized NAME N: one run of contender NAME on the index of N keys, into
+# N-NAME.ind; GNU time adds its user and system seconds and its peak
+# memory (KiB) to N-NAME.times.
 sized() {
   local name=$1 keys=$2
-  shift 2
   local out=(-o "$keys-$name.ind" -t "$keys-$name.ilg")
+  local clock=(/usr/bin/time -a -o "$keys-$name.times" -f '%U %S %M')
   case $name in
-    tavlon-makeindex) "$@" "$tavlon_makeindex" -q "${out[@]}" "$keys" ;;
-    makeindex) "$@" makeindex -q "${out[@]}" "$keys-cp1251.idx" ;;
-    upmendex) "$@" upmendex -q -s russian.ist "${out[@]}" "$keys.idx" ;;
+    utf8) "${clock[@]}" "$tavlon_makeindex" -q "${out[@]}" "$keys" ;;
+    escapes) "${clock[@]}" "$tavlon_makeindex" -q "${out[@]}" "$keys-escapes" ;;
+    makeindex) "${clock[@]}" makeindex -q "${out[@]}" "$keys-cp1251.idx" ;;
+    floor) "${clock[@]}" "$sort_floor" "$keys.idx" "$keys-$name.ind" ;;
   esac
 }
+sized_cpu() { awk '{ print $1 + $2 }' "$1.times" | median | awk '{ printf "%.3f", $1 }'; }
+sized_mib() { awk '{ print $3 }' "$1.times" | median | awk '{ printf "%.1f", $1 / 1024 }'; }
+mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
+# The targets: tavlon-makeindex at most half of makeindex's processor time
+# and peak memory on either form, and at most 1.5 times the floor's time.
 size_rounds=${SIZE_ROUNDS:-3}
-upmendex_up_to=${UPMENDEX_UP_TO:-60000}
-# What tavlon-makeindex takes whatever the index: the program, its libraries and ICU's data.
-printf '\\indexentry{ба}{1}\n' >1.idx
-base_kib=$(/usr/bin/time -f %M "$tavlon_makeindex" -q -o 1.ind -t 1.ilg 1 2>&1 | tail -n 1)
-echo "distinct keys: median elapsed seconds of $size_rounds alternating rounds, and peak memory (maximum resident set, KiB, GNU time);"
-echo "memory target: 4 x the index + $base_kib KiB (tavlon-makeindex on an index of one entry)"
-printf '| %-8s | %-9s | %-26s | %-26s | %-26s | %-9s | %-12s |\n' keys "index KiB" "tavlon-makeindex (UTF-8)" "makeindex (Windows-1251)" "upmendex (UTF-8)" "time" "memory"
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------- ----------- ---------------------------- ---------------------------- ---------------------------- ----------- --------------
-time_met=yes
-for keys in ${SIZES:-5000 60000 200000}; do
-  distinct_keys "$keys" >"$keys.idx"
+sized_contenders=(utf8 escapes makeindex floor)
+echo "distinct keys: processor seconds (user + system) and peak memory (maximum resident set) by GNU time,"
+echo "medians of $size_rounds alternating rounds; tavlon-makeindex on the index in UTF-8 and in LaTeX's escapes,"
+echo "makeindex on it in Windows-1251, the floor (bench/sort_floor: read, one ICU key per level, sort, write) on UTF-8."
+echo "Targets: tavlon-makeindex / makeindex at most 0.5 in time and memory, tavlon-makeindex / floor at most 1.5 in time."
+echo
+echo "| keys | index MiB, UTF-8 / escapes | tavlon-makeindex, UTF-8 | tavlon-makeindex, escapes | makeindex, Windows-1251 | floor, UTF-8 | UTF-8 / makeindex, time, memory | escapes / makeindex, time, memory | UTF-8 / floor, time | escapes / floor, time | targets |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|"
+targets_met=yes
+for keys in ${SIZES:-5000 60000 200000 500000}; do
+  distinct_keys "$keys" utf8 >"$keys.idx"
+  distinct_keys "$keys" escapes >"$keys-escapes.idx"
+  "$to_utf8" <"$keys-escapes.idx" | cmp -s - "$keys.idx" ||
+    { echo "makeindex_compare.sh: the index of $keys keys with escapes does not come back to the UTF-8 one" >&2; exit 1; }
   iconv -f UTF-8 -t CP1251 "$keys.idx" >"$keys-cp1251.idx"
-  index_kib=$(( $(stat -c %s "$keys.idx") / 1024 ))
-  contenders=(tavlon-makeindex makeindex)
-  ((keys > upmendex_up_to)) || contenders+=(upmendex)
+  rm -f "$keys"-*.times
+  # A first, untimed run of each, and the same sorted index from either form.
+  for name in "${sized_contenders[@]}"; do sized "$name" "$keys"; done
+  "$to_utf8" <"$keys-escapes.ind" | cmp -s - "$keys-utf8.ind" ||
+    { echo "makeindex_compare.sh: tavlon-makeindex sorts the index of $keys keys differently with escapes" >&2; exit 1; }
+  # The floor does the same sorting, if none of the rest: the same items.
+  cmp -s <(grep item "$keys-floor.ind") <(grep item "$keys-utf8.ind") ||
+    { echo "makeindex_compare.sh: the floor's items differ from tavlon-makeindex's at $keys keys" >&2; exit 1; }
   rm -f "$keys"-*.times
   for ((round = 0; round < size_rounds; round++)); do
-    for name in "${contenders[@]}"; do
-      { time sized "$name" "$keys" 2>&3; } 3>&2 2>>"$keys-$name.times"
-    done
+    for name in "${sized_contenders[@]}"; do sized "$name" "$keys"; done
   done
+  declare -A figure=()
   cells=()
-  declare -A kib=()
-  for name in tavlon-makeindex makeindex upmendex; do
-    if [[ -f $keys-$name.times ]]; then
-      kib[$name]=$(sized "$name" "$keys" /usr/bin/time -f %M 2>&1 | tail -n 1)
-      cells+=("$(seconds "$keys-$name") s, ${kib[$name]} KiB")
+  for name in "${sized_contenders[@]}"; do
+    figure[$name time]=$(sized_cpu "$keys-$name")
+    figure[$name memory]=$(sized_mib "$keys-$name")
+    cells+=("${figure[$name time]} s, ${figure[$name memory]} MiB")
+  done
+  ratios=()
+  misses=()
+  for check in "utf8 makeindex time 0.5 UTF-8 time" "utf8 makeindex memory 0.5 UTF-8 memory" \
+    "escapes makeindex time 0.5 escapes time" "escapes makeindex memory 0.5 escapes memory" \
+    "utf8 floor time 1.5 UTF-8 vs floor" "escapes floor time 1.5 escapes vs floor"; do
+    read -r name other kind limit label <<<"$check"
+    # GNU time counts hundredths: a run under 5 ms shows as none, and is no ratio
+    if awk -v b="${figure[$other $kind]}" 'BEGIN { exit !(b > 0) }'; then
+      ratios+=("$(ratio "${figure[$name $kind]}" "${figure[$other $kind]}")")
+      awk -v v="${ratios[-1]}" -v limit="$limit" 'BEGIN { exit !(v > limit) }' && misses+=("$label")
     else
-      cells+=("not run (UPMENDEX_UP_TO=$upmendex_up_to)")
+      ratios+=("-")
     fi
   done
-  time_cell=$(awk -v a="$(seconds "$keys-tavlon-makeindex")" -v b="$(seconds "$keys-makeindex")" 'BEGIN { print (a <= b) ? "met" : "MISSED" }')
-  [[ $time_cell == met ]] || time_met=no
-  memory_cell=$(awk -v m="${kib[tavlon-makeindex]}" -v i="$index_kib" -v b="$base_kib" \
-    'BEGIN { printf "%s (%.1f x)", (m <= 4 * i + b) ? "met" : "MISSED", (m - b) / i }')
-  printf '| %-8s | %-9s | %-26s | %-26s | %-26s | %-9s | %-12s |\n' "$keys" "$index_kib" "${cells[@]}" "$time_cell" "$memory_cell"
+  verdict=met
+  if ((${#misses[@]} > 0)); then
+    verdict="MISSED: $(printf '%s, ' "${misses[@]}")"
+    verdict=${verdict%, }
+    targets_met=no
+  fi
+  printf '| %s | %s / %s | %s | %s | %s | %s | %s, %s | %s, %s | %s | %s | %s |\n' "$keys" "$(mib "$keys.idx")" \
+    "$(mib "$keys-escapes.idx")" "${cells[@]}" "${ratios[@]}" "$verdict"
+  rm -f "$keys".* "$keys"-*
 done
 
-[[ $time_met == yes ]]
+[[ $targets_met == yes ]]
