@@ -46,14 +46,18 @@ constexpr AttributeValue ATTRIBUTE_VALUES[] = {
     {"hiragana-quaternary-mode", icu::HIRAGANA_QUATERNARY_MODE, "off", icu::OFF},
 };
 
-// An entry's sort key: for each level its class rank, ICU's key of the key,
-// ICU's key of the text (equal keys order by their texts) and the text's
-// bytes (which settle the rest), so that entries compare as byte strings,
-// fewer levels first. ICU's keys hold no zero byte, so a zero ends them;
-// a zero in the text is written zero, 0xFF and the text ends with zero, one.
+// An entry's sort key: for each level its class rank, ICU's key of the key
+// and where the text stands to the key (equal keys order by their texts),
+// each ended by a zero, which ICU's keys never hold; entries compare as
+// byte strings, fewer levels first, and where a level's bytes are equal its
+// text's bytes settle the rest (compare_entries). The text's place is a
+// byte, BEFORE_KEY, SAME_AS_KEY or AFTER_KEY, and ICU's key of the text
+// where it is not the key's: texts order as their ICU keys would, and a
+// level without a text of its own holds its ICU key once, not twice.
 constexpr char FIELD_END = '\0';
-constexpr char TEXT_END = '\1';
-constexpr char ESCAPED_ZERO = '\xFF';
+constexpr char BEFORE_KEY = '\1';
+constexpr char SAME_AS_KEY = '\2';
+constexpr char AFTER_KEY = '\3';
 
 // Where an entry's key lies among all of them, and its first bytes, which
 // settle most comparisons without a look at the rest; entry breaks full ties.
@@ -64,26 +68,17 @@ struct SortKey {
     std::uint32_t entry = 0;
 };
 
-// The first eight bytes of key as a number that orders as they do.
+// The first eight bytes of key, no further than its first level's ICU key,
+// as a number that orders as they do: heads that differ order their
+// entries whatever their texts.
 std::uint64_t head_of(std::string_view key)
 {
+    const std::size_t end = std::min(key.find(FIELD_END, 1), key.size());
     std::uint64_t head = 0;
     for (std::size_t i = 0; i < sizeof head; ++i) {
-        head = head << 8U | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+        head = head << 8U | (i < end ? static_cast<unsigned char>(key[i]) : 0U);
     }
     return head;
-}
-
-void append_text(std::string_view text, std::string& keys)
-{
-    for (std::size_t end = text.find(FIELD_END); end != std::string_view::npos; end = text.find(FIELD_END)) {
-        keys.append(text.substr(0, end + 1));
-        keys += ESCAPED_ZERO;
-        text.remove_prefix(end + 1);
-    }
-    keys.append(text);
-    keys += FIELD_END;
-    keys += TEXT_END;
 }
 
 std::string_view level_text(const EntryLevel& level) { return level.has_text() ? level.text() : level.key(); }
@@ -131,13 +126,19 @@ public:
             collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
             keys += FIELD_END;
+            const std::size_t place = keys.size();
+            keys += SAME_AS_KEY;
             if (level.has_text() || letter_ordering_) {
                 collation_.append_sort_key(comma_first(level_text(level), commaless_), keys);
-            } else {
-                keys.append(keys, key_start, key_size);
+                const std::string_view text_key = std::string_view(keys).substr(place + 1);
+                const int order = text_key.compare(std::string_view(keys).substr(key_start, key_size));
+                if (order == 0) {
+                    keys.resize(place + 1);
+                } else {
+                    keys[place] = order < 0 ? BEFORE_KEY : AFTER_KEY;
+                }
             }
             keys += FIELD_END;
-            append_text(level_text(level), keys);
         }
         return *first;
     }
@@ -170,12 +171,8 @@ std::size_t keys_bound(const std::vector<IndexEntry>& entries)
 // The length of the level at the start of key, up to the level after it.
 std::size_t level_size(std::string_view key)
 {
-    std::size_t at = key.find(FIELD_END, 1);   // after the key
-    at = key.find(FIELD_END, at + 1);          // after the text's key
-    for (at = key.find(FIELD_END, at + 1); at + 1 < key.size() && key[at + 1] != TEXT_END;
-         at = key.find(FIELD_END, at + 2)) {
-    }
-    return at + 2;
+    const std::size_t at = key.find(FIELD_END, 1);  // after the key
+    return key.find(FIELD_END, at + 1) + 1;        // after the text's place
 }
 
 // What merging asks of an entry, kept in sorted order so that it is not
@@ -187,20 +184,31 @@ struct Placed {
     std::uint8_t shared = 0;  // levels that are one item with the entry's before
 };
 
-// How many of its levels an entry's key shares with the one before. Levels
-// are one item where class, ICU's key and text are: keys equal to ICU with
-// the same text merge, texts that differ in bytes only stay apart. The text
-// decides its own key, so such levels are equal byte for byte.
-std::uint8_t shared_levels(std::string_view a, std::string_view b)
+// How many levels from the first the keys a and b of entries ea and eb
+// hold equal, byte for byte and in their texts, up to where they differ
+// (none when they do not). Such levels are one item: keys equal to ICU
+// with the same text merge, texts that differ in bytes only stay apart.
+// The order of the two, where they differ: <0, 0, >0.
+struct SharedLevels {
+    std::uint8_t levels = 0;
+    int order = 0;
+};
+
+SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb)
 {
     const auto common = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
-    std::uint8_t shared = 0;
-    for (std::size_t end = 0; end < a.size(); ++shared) {
+    SharedLevels shared;
+    for (std::size_t end = 0; end < a.size(); ++shared.levels) {
         end += level_size(a.substr(end));
         if (end > common) {
             break;
         }
+        shared.order = level_text(ea.levels()[shared.levels]).compare(level_text(eb.levels()[shared.levels]));
+        if (shared.order != 0) {
+            return shared;
+        }
     }
+    shared.order = a.compare(b);
     return shared;
 }
 
@@ -369,7 +377,7 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
         if (a.head != b.head) {
             return a.head < b.head;
         }
-        const int c = key_of(a).compare(key_of(b));
+        const int c = shared_levels(key_of(a), key_of(b), entries[a.entry], entries[b.entry]).order;
         return c != 0 ? c < 0 : a.entry < b.entry;
     };
     if (!sort_unless_stopped(sorted, before, options.stopped)) {
@@ -382,7 +390,9 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
         if (stop_at(options.stopped, i)) {
             return outcome;
         }
-        shared[i] = shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]));
+        shared[i] = shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]), entries[sorted[i].entry],
+                                  entries[sorted[i - 1].entry])
+                        .levels;
     }
     std::string().swap(keys);
     std::vector<Placed> placed(sorted.size());

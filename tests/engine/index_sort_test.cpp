@@ -156,6 +156,9 @@ TEST(IndexSort, CanonicallyEquivalentTextsStayApart)
     // upmendex merges them and shows one; the texts differ, so both show.
     EXPECT_EQ(sorted_text(idx_of({"e\xCC\x81", "\xC3\xA9", "e\xCC\x81"}), russian()),
               "[E] e\xCC\x81:1, 3 \xC3\xA9:2");
+    // Each keeps its subitems together, though theirs would interleave.
+    EXPECT_EQ(sorted_text(idx_of({"e\xCC\x81!b", "\xC3\xA9!a", "e\xCC\x81!c"}), russian()),
+              "[E] e\xCC\x81 >b:1 >c:3 \xC3\xA9 >a:2");
 }
 
 TEST(IndexSort, AttributesICUDoesNotKnowAreNamed)
