@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the table of languages of src/makeindex/language_table.inc to standard output.
 
-    tools/make_languages.py [TEXMF_DIST] >src/makeindex/language_table.inc
+    /usr/bin/python3 tools/make_languages.py [TEXMF_DIST] >src/makeindex/language_table.inc
+
+(a python3 with python3-icu, whose ICU is the one the programs sort with).
 
 Every name babel and polyglossia take for a language, and every locale ICU
 knows, with the ICU locale it sorts by and the script it is written in.
@@ -9,8 +11,9 @@ The names come from babel's locale files (locale/*/babel-*.ini: name.babel,
 name.polyglossia, tag.bcp47; locale/*/babel-NAME.tex), its .ldf files
 (NAME.ldf, \\ProvidesLanguage, \\adddialect, \\input) and polyglossia's
 gloss files (bcp47, babelname, \\setlanguagealias); ICU's, and whether it has
-an order for each, from the ICU that python3-icu runs on. TEXMF_DIST is the
-TeX tree to read, by default the one kpsewhich names.
+an order for each, from the ICU that python3-icu runs on; whether babel makes
+" and a letter a shorthand for the language (German "a), from its .ldf
+files. TEXMF_DIST is the TeX tree to read, by default the one kpsewhich names.
 """
 
 import re
@@ -113,7 +116,7 @@ def read_polyglossia(folder, names):
                     names.add(values["babelname"], values["bcp47"])
                     names.babel_names.setdefault(normalized(values["babelname"]), []).append(values["bcp47"])
         for found in re.finditer(r"\\setlanguagealias(\*?)\s*(?:\[[^]]*\])?\s*\{([^}]*)\}\s*\{([^}]*)\}", text):
-            star, target, alias = found.groups()
+            star, _, alias = found.groups()
             names.add(alias, alias if star else names.tags.get(normalized(alias), settings.get("bcp47")))
         names.add(language, settings.get("bcp47"))
 
@@ -156,7 +159,9 @@ def read_babel_ldfs(tree, names):
         changed = False
         for stem in ldfs:
             loaded = chain(stem)
-            related = [n for ldf in loaded for n in [ldf.stem] + ldf.provides + ldf.inputs + [b for _, b in ldf.dialects] + [d for d, _ in ldf.dialects]]
+            related = [n for ldf in loaded for n in [ldf.stem] + ldf.provides + ldf.inputs]
+            related += [base for ldf in loaded for _, base in ldf.dialects]
+            related += [dialect for ldf in loaded for dialect, _ in ldf.dialects]
             known = [names.tags[normalized(n)] for n in related if normalized(n) in names.tags]
             pairs = [pair for ldf in loaded for pair in ldf.dialects]
             for dialect, base in pairs:
@@ -174,7 +179,7 @@ def read_babel_ldfs(tree, names):
         loaded = chain(stem)
         if any(ldf.letter_shorthands for ldf in loaded):
             with_shorthands.add(normalized(stem))
-            with_shorthands.update(normalized(d) for ldf in loaded for d, base in ldf.dialects)
+            with_shorthands.update(normalized(dialect) for ldf in loaded for dialect, _ in ldf.dialects)
     return with_shorthands
 
 

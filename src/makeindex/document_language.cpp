@@ -246,8 +246,8 @@ std::size_t position_of(std::string_view name)
 {
     const std::string key = normalized(name);
     const auto* const end = std::end(LANGUAGE_NAMES);
-    const auto* const found = std::lower_bound(std::begin(LANGUAGE_NAMES), end, key,
-                                               [](const LanguageName& row, const std::string& wanted) { return row.name < wanted; });
+    const auto before = [](const LanguageName& row, const std::string& wanted) { return row.name < wanted; };
+    const auto* const found = std::lower_bound(std::begin(LANGUAGE_NAMES), end, key, before);
     return found != end && found->name == key ? static_cast<std::size_t>(found - std::begin(LANGUAGE_NAMES))
                                               : std::string_view::npos;
 }

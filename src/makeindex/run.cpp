@@ -352,7 +352,8 @@ IndexRun IndexJob::choose_language()
     if (!request_.language.empty()) {
         language_ = find_language(request_.language);
         if (language_ == nullptr && !is_cyrillic_without_order(request_.language)) {
-            return run_failure("-a " + request_.language, "not a language babel or polyglossia names, nor a locale of ICU's");
+            return run_failure("-a " + request_.language,
+                               "not a language babel or polyglossia names, nor a locale of ICU's");
         }
         settle_language_without_order("-a " + request_.language + ":", request_.language);
         return {};
