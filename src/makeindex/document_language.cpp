@@ -115,8 +115,10 @@ std::string recorded_language(std::string_view line)
     if (!take_group(line, '{', '}', name)) {
         return {};
     }
-    const std::string_view script = script_option(options);
-    return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
+    // Blackletter is a form of the Latin script, the language's own.
+    const std::string script = lowered(script_option(options));
+    return script.empty() || script == "blackletter" || name.empty() ? std::string(name)
+                                                                      : std::string(name) + '-' + script;
 }
 
 // One name of a language, as tools/make_languages.py makes them from

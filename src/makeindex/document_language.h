@@ -17,7 +17,8 @@ namespace tavlon {
 // tell. Only the main .aux counts: \begin{document} writes there, while an
 // \include'd file's .aux holds the switches made in that file.
 // A polyglossia script option joins the name as babel's names have it:
-// [script=Latin]{serbian} is "serbian-latin".
+// [script=Latin]{serbian} is "serbian-latin"; [script=blackletter]{german},
+// Fraktur, is "german".
 [[nodiscard]] std::string main_language(std::string_view aux);
 
 // A language as babel, polyglossia or ICU names it, with the order and

@@ -86,6 +86,8 @@ const Case AUX_FILES[] = {
      "serbian-cyrillic"},
     {"polyglossia, be-tarask", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *[spelling=classic]{belarusian}\n",
      "belarusian"},
+    {"polyglossia, German in Fraktur", "\\relax \n\\selectlanguage *[script=blackletter]{german}\n", "german"},
+    {"polyglossia, nynorsk", "\\relax \n\\selectlanguage *[variant=nynorsk]{norwegian}\n", "norwegian"},
     {"polyglossia, sr-Cyrl as named", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *{sr-Cyrl}\n", "sr-Cyrl"},
 };
 
