@@ -49,7 +49,7 @@ char32_t small_letter(char32_t c)
 
 // "Symbole" to "symbole": the first letter of a heading made small, for
 // the headings of the other case.
-std::string with_small_first_letter(std::string word)
+std::string with_small_first_letter(const std::string& word)
 {
     const auto [code, length] = engine::first_code_point(word);
     std::string lowered;
