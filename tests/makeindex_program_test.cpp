@@ -601,6 +601,8 @@ const LanguageCase LANGUAGE_CASES[] = {
      "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
     {"a Cyrillic language with no order of its own", {"doc"}, "\\babel@aux{tatar}{}\n", RUSSIAN_ORDER,
      "tavlon-makeindex: doc.aux: its main language, tatar, has no order of its own here; sorting in Russian order\n"},
+    {"-a, a Cyrillic language with no order of its own", {"-a", "tatar", "doc"}, "", RUSSIAN_ORDER,
+     "tavlon-makeindex: -a tatar: has no order of its own here; sorting in Russian order\n"},
     // ICU's root order, and nothing said: the document is not Cyrillic.
     {"a language with no Cyrillic order", {"doc"}, "\\babel@aux{english}{}\n", "Linux ґанок гора", ""},
 };
@@ -622,10 +624,70 @@ TEST(Makeindex, SortsInTheDocumentsLanguage)
     }
 }
 
+// An index of one entry on page 1 for each word, in order.
+std::string index_of_words(const std::string& text)
+{
+    std::string index;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        index += "\\indexentry{" + word + "}{1}\n";
+    }
+    return index;
+}
+
+// The document's .aux and .log, each only where it has text.
+void write_document_files(const TempFolder& dir, const std::string& aux, const std::string& log)
+{
+    for (const auto& [file, text] : {std::pair{"doc.aux", aux}, std::pair{"doc.log", log}}) {
+        if (!text.empty()) {
+            write_file(dir.path(file), text);
+        }
+    }
+}
+
+// babel's magyar records no language in the .aux: the log names it.
+const std::string MAGYAR_LOG = "(/usr/share/texlive/texmf-dist/tex/generic/babel-hungarian/magyar.ldf\n"
+                               "Language: magyar 2019/01/14 v1.5c Magyar (Hungarian) support for babel\n";
+
+// Every language in its own order, as ICU has it: by babel's name,
+// polyglossia's, the .log where the .aux records none, or -a.
+TEST(Makeindex, SortsEachLanguageInItsOwnOrder)
+{
+    const struct {
+        const char* what;
+        Names arguments;
+        std::string aux;  // none where empty
+        std::string log;  // likewise
+        std::string words;
+        std::string order;
+    } cases[] = {
+        {"Polish: ł after l", {"doc"}, "\\babel@aux{polish}{}\n", "", "łódź lody mama", "lody łódź mama"},
+        {"Czech: ch after h", {"doc"}, "\\babel@aux{czech}{}\n", "", "chata hora cena", "cena hora chata"},
+        {"Turkish: ı before i", {"doc"}, "\\babel@aux{turkish}{}\n", "", "ip ılık", "ılık ip"},
+        {"magyar, named by the .log alone: cs after c", {"doc"}, "\\relax\n", MAGYAR_LOG, "csiga cukor",
+         "cukor csiga"},
+        {"polyglossia's Swedish: ä after z", {"doc"}, "\\selectlanguage *{swedish}\n", "", "ärlig zebra apa",
+         "apa zebra ärlig"},
+        {"-a sv", {"-a", "sv", "doc"}, "\\babel@aux{english}{}\n", "", "ärlig zebra apa", "apa zebra ärlig"},
+        {"-a by an ICU locale no babel name is", {"-a", "es_MX", "doc"}, "", "", "ñu nube oso", "nube ñu oso"},
+        {"English: the root order", {"doc"}, "\\babel@aux{english}{}\n", "", "ärlig zebra apa", "apa ärlig zebra"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        write_file(dir.path("doc.idx"), index_of_words(c.words));
+        write_document_files(dir, c.aux, c.log);
+        const RunResult run = run_makeindex_in(dir, c.arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), c.order);
+        EXPECT_EQ(run.err.find("tavlon-makeindex:"), std::string::npos) << run.err;
+    }
+}
+
 // What tavlon-makeindex adds, the headings, reaches the document as it
 // reads text: an 8-bit Cyrillic one as escapes even where its index holds
-// no Cyrillic letter yet, and one that is not Cyrillic in makeindex's
-// English words, with nothing said of a Russian order.
+// no Cyrillic letter yet; each in its language's words, an English one or
+// one of no language in makeindex's, with nothing said of a Russian order.
 TEST(Makeindex, WritesHeadingsTheDocumentCanRead)
 {
     const std::string latin = "\\indexentry{Zebra}{1}\n\\indexentry{*star}{2}\n";
@@ -645,6 +707,9 @@ TEST(Makeindex, WritesHeadingsTheDocumentCanRead)
         {"a UTF-8 document with Latin entries", "\\babel@aux{russian}{}\n", utf8_log, latin, "Символы", ""},
         {"an English document", "\\babel@aux{english}{}\n", "", latin, "Symbols", ""},
         {"a document with no language and Latin entries", "\\relax\n", utf8_log, latin, "Symbols", ""},
+        {"a Polish document", "\\babel@aux{polish}{}\n", utf8_log, latin, "Symbole", ""},
+        {"a magyar document", "\\relax\n", MAGYAR_LOG, latin, "Szimbólumok", ""},
+        {"a Greek document", "\\babel@aux{greek}{}\n", utf8_log, latin, "Σύμβολα", ""},
         {"a document with no language and Cyrillic entries", "\\relax\n", utf8_log, latin + UTF8_INDEX, "Символы",
          "tavlon-makeindex: doc.aux: records no language; sorting in Russian order\n"},
     };
@@ -653,11 +718,7 @@ TEST(Makeindex, WritesHeadingsTheDocumentCanRead)
         TempFolder dir;
         write_file(dir.path("doc.idx"), c.index);
         write_file(dir.path("doc.ist"), "headings_flag 1\nheading_prefix \"\\\\head{\"\nheading_suffix \"}\\n\"\n");
-        for (const auto& [file, text] : {std::pair{"doc.aux", c.aux}, std::pair{"doc.log", c.log}}) {
-            if (!text.empty()) {
-                write_file(dir.path(file), text);
-            }
-        }
+        write_document_files(dir, c.aux, c.log);
         const RunResult run = run_makeindex_in(dir, {"-s", "doc.ist", "doc"});
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string ind = read_file(dir.path("doc.ind"));
@@ -684,12 +745,7 @@ TEST(Makeindex, SortsInTheOrderThatGAndTName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.front() + " " + c.words);
         TempFolder dir;
-        std::string index;
-        std::istringstream words(c.words);
-        for (std::string word; words >> word;) {
-            index += "\\indexentry{" + word + "}{1}\n";
-        }
-        write_file(dir.path("doc.idx"), index);
+        write_file(dir.path("doc.idx"), index_of_words(c.words));
         write_file(dir.path("doc.aux"), "\\babel@aux{russian}{}\n");
         const RunResult run = run_makeindex_in(dir, c.arguments);
         ASSERT_EQ(run.status, 0) << run.err;
@@ -775,11 +831,7 @@ TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
     for (const OwnBytesCase& own : OWN_BYTES_CASES) {
         SCOPED_TRACE(own.encoding);
         TempFolder dir;
-        std::string index;
-        std::istringstream words(own.ground);
-        for (std::string word; words >> word;) {
-            index += "\\indexentry{" + word + "}{1}\n";
-        }
+        std::string index = index_of_words(own.ground);
         index += "\\indexentry{\\IeC {\\cyrv }\\IeC {\\cyro }\\IeC {\\cyrl }\\IeC {\\cyrk }}{2}\n";
         write_file(dir.path("doc.idx"), index);
         write_file(dir.path("doc.log"), std::string("File: ") + own.encoding + ".def 2022/06/11 v1.0e Input encoding file\n");
@@ -1110,9 +1162,8 @@ const Failure FAILURES[] = {
      "tavlon-makeindex: doc.idx:2: holds entries of several indexes (\\indexentry[name]), as splitidx writes them "
      "without its split option; sort them with: splitindex -m tavlon-makeindex doc\n",
      "\\indexentry{a}{1}\n\\indexentry[persons]{b}{1}\n", nullptr, "", false, {}, TOLD},
-    {"a language that is not Cyrillic", {"-a", "english", "doc"},
-     "tavlon-makeindex: english: not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its "
-     "manual for the list\n"},
+    {"a language no one knows", {"-a", "klingon", "doc"},
+     "tavlon-makeindex: -a klingon: not a language babel or polyglossia names, nor a locale of ICU's\n"},
 };
 
 void PrintTo(const Failure& failure, std::ostream* out)

@@ -38,7 +38,8 @@ for message in "is an input index; refusing to write over it" \
     "holds bytes that are not UTF-8, and " "names no 8-bit Cyrillic input encoding to read them by" \
     "no document's log names an 8-bit Cyrillic input encoding to read them by" \
     "needs the document's LaTeX log, and an index from standard input has none" \
-    "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list" \
+    "not a language babel or polyglossia names, nor a locale of ICU's" \
+    " has no order of its own here; sorting in Russian order" \
     "as splitidx writes them " "without its split option; sort them with: splitindex -m tavlon-makeindex " \
     "unknown option (usage: " "cannot be combined with -a: each chooses the order" "a value must follow" "its value is empty" \
     "a LaTeX source, not an index: LaTeX writes its index to " "no index named: give doc or doc.idx, or -i to read standard input" ": written in place: " \

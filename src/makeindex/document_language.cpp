@@ -1,7 +1,8 @@
 #include "makeindex/document_language.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <vector>
 
 #include "encoding/codepages.h"
 
@@ -114,39 +115,98 @@ std::string recorded_language(std::string_view line)
     if (!take_group(line, '{', '}', name)) {
         return {};
     }
-    const std::string_view script = script_option(options);
-    return script.empty() || name.empty() ? std::string(name) : std::string(name) + '-' + lowered(script);
+    // Blackletter is a form of the Latin script, the language's own.
+    const std::string script = lowered(script_option(options));
+    return script.empty() || script == "blackletter" || name.empty() ? std::string(name)
+                                                                      : std::string(name) + '-' + script;
 }
 
-struct Entry {
-    Language language;
-    std::string_view other_names;  // lower case, - for _, one blank between
+// One name of a language, as tools/make_languages.py makes them from
+// babel's and polyglossia's files and ICU's locales.
+struct LanguageName {
+    std::string_view name;        // lower case, - for _
+    std::string_view icu_locale;  // empty: a Cyrillic language ICU has no order for
+    std::string_view language;    // ISO 639, which the headings go by
+    std::string_view script;
+    bool letter_shorthands;
 };
 
-// babel's names come from its .ldf files and its locale files (name.babel),
-// polyglossia's from its gloss files and their aliases. Languages that ICU
-// has no collation for are left out, since ICU would sort them as any
-// Cyrillic text: those below, and Azerbaijani and Uzbek, only in Latin.
-constexpr std::array<Entry, 10> LANGUAGES = {{
-    {{"russian", "ru", "Символы", "Числа"}, ""},
-    {{"ukrainian", "uk", "Символи", "Числа"}, ""},
-    {{"belarusian", "be", "Сімвалы", "Лікі"}, "be-tarask"},
-    {{"bulgarian", "bg", "Символи", "Числа"}, ""},
-    {{"serbian-cyrillic", "sr", "Симболи", "Бројеви"},
-     "serbianc serbian serbian-cyrl sr-cyrl serbian-cyrillic-bosniaherzegovina serbian-cyrl-ba "
-     "serbian-cyrillic-montenegro serbian-cyrl-me serbian-cyrillic-kosovo serbian-cyrl-xk"},
-    {{"macedonian", "mk", "Симболи", "Броеви"}, ""},
-    {{"bosnian-cyrillic", "bs_Cyrl", "Симболи", "Бројеви"}, "bosnian-cyrl"},
-    {{"kazakh", "kk", "Таңбалар", "Сандар"}, ""},
-    {{"kyrgyz", "ky", "Символдор", "Сандар"}, ""},
-    {{"mongolian", "mn", "Тэмдэгтүүд", "Тоонууд"}, ""},
-}};
+constexpr LanguageName LANGUAGE_NAMES[] = {
+#include "makeindex/language_table.inc"
+};
 
-// Cyrillic languages that ICU has no collation for, by babel's and
-// polyglossia's names: sorted as Russian.
-constexpr std::string_view WITHOUT_ORDER =
-    " tatar bashkir chuvash tajik ossetic ossetian sakha yakut chechen churchslavonic church-slavonic"
-    " churchslavic udmurt komi mari buryat kalmyk abkhazian abkhaz avar lezgian ";
+constexpr bool sorted_by_name()
+{
+    for (std::size_t i = 1; i < std::size(LANGUAGE_NAMES); ++i) {
+        if (!(LANGUAGE_NAMES[i - 1].name < LANGUAGE_NAMES[i].name)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(sorted_by_name(), "found by binary search");
+
+// "Symbols" and "Numbers" in the languages we know the words of, as an
+// index in the language heads them; in the language's own script only.
+struct Headings {
+    std::string_view language;
+    std::string_view script;
+    std::string_view symbols;
+    std::string_view numbers;
+};
+
+constexpr Headings HEADINGS[] = {
+    {"af", "Latn", "Simbole", "Getalle"},
+    {"be", "Cyrl", "Сімвалы", "Лікі"},
+    {"bg", "Cyrl", "Символи", "Числа"},
+    {"bs", "Cyrl", "Симболи", "Бројеви"},
+    {"bs", "Latn", "Simboli", "Brojevi"},
+    {"ca", "Latn", "Símbols", "Nombres"},
+    {"cs", "Latn", "Symboly", "Čísla"},
+    {"cy", "Latn", "Symbolau", "Rhifau"},
+    {"da", "Latn", "Symboler", "Tal"},
+    {"de", "Latn", "Symbole", "Zahlen"},
+    {"el", "Grek", "Σύμβολα", "Αριθμοί"},
+    {"eo", "Latn", "Simboloj", "Nombroj"},
+    {"es", "Latn", "Símbolos", "Números"},
+    {"et", "Latn", "Sümbolid", "Numbrid"},
+    {"eu", "Latn", "Ikurrak", "Zenbakiak"},
+    {"fi", "Latn", "Symbolit", "Numerot"},
+    {"fr", "Latn", "Symboles", "Nombres"},
+    {"ga", "Latn", "Siombailí", "Uimhreacha"},
+    {"gl", "Latn", "Símbolos", "Números"},
+    {"hr", "Latn", "Simboli", "Brojevi"},
+    {"hu", "Latn", "Szimbólumok", "Számok"},
+    {"id", "Latn", "Simbol", "Angka"},
+    {"is", "Latn", "Tákn", "Tölur"},
+    {"it", "Latn", "Simboli", "Numeri"},
+    {"kk", "Cyrl", "Таңбалар", "Сандар"},
+    {"ky", "Cyrl", "Символдор", "Сандар"},
+    {"lt", "Latn", "Simboliai", "Skaičiai"},
+    {"lv", "Latn", "Simboli", "Skaitļi"},
+    {"mk", "Cyrl", "Симболи", "Броеви"},
+    {"mn", "Cyrl", "Тэмдэгтүүд", "Тоонууд"},
+    {"ms", "Latn", "Simbol", "Nombor"},
+    {"nb", "Latn", "Symboler", "Tall"},
+    {"nl", "Latn", "Symbolen", "Getallen"},
+    {"nn", "Latn", "Symbol", "Tal"},
+    {"no", "Latn", "Symboler", "Tall"},
+    {"pl", "Latn", "Symbole", "Liczby"},
+    {"pt", "Latn", "Símbolos", "Números"},
+    {"ro", "Latn", "Simboluri", "Numere"},
+    {"ru", "Cyrl", "Символы", "Числа"},
+    {"sk", "Latn", "Symboly", "Čísla"},
+    {"sl", "Latn", "Simboli", "Števila"},
+    {"sq", "Latn", "Simbole", "Numra"},
+    {"sr", "Cyrl", "Симболи", "Бројеви"},
+    {"sr", "Latn", "Simboli", "Brojevi"},
+    {"sv", "Latn", "Symboler", "Tal"},
+    {"tr", "Latn", "Semboller", "Sayılar"},
+    {"uk", "Cyrl", "Символи", "Числа"},
+};
+
+// makeindex's, for English and the languages above lacks.
+constexpr Headings ENGLISH = {"en", "Latn", "Symbols", "Numbers"};
 
 std::string normalized(std::string_view name)
 {
@@ -157,20 +217,41 @@ std::string normalized(std::string_view name)
     return result;
 }
 
-bool names(const Entry& entry, std::string_view name)
+const Headings& headings_of(const LanguageName& name)
 {
-    if (name == entry.language.name || name == normalized(entry.language.icu_locale)) {
-        return true;
-    }
-    std::string_view others = entry.other_names;
-    while (!others.empty()) {
-        const std::size_t blank = others.find(' ');
-        if (others.substr(0, blank) == name) {
-            return true;
+    for (const Headings& headings : HEADINGS) {
+        if (headings.language == name.language && headings.script == name.script) {
+            return headings;
         }
-        others = blank == std::string_view::npos ? std::string_view() : others.substr(blank + 1);
     }
-    return false;
+    return ENGLISH;
+}
+
+// The languages in the order of LANGUAGE_NAMES, made once.
+const std::vector<Language>& languages()
+{
+    static const std::vector<Language> all = [] {
+        std::vector<Language> made;
+        made.reserve(std::size(LANGUAGE_NAMES));
+        for (const LanguageName& name : LANGUAGE_NAMES) {
+            const Headings& headings = headings_of(name);
+            made.push_back({name.name, name.icu_locale, name.script, headings.symbols, headings.numbers,
+                            name.letter_shorthands});
+        }
+        return made;
+    }();
+    return all;
+}
+
+// Where name is in LANGUAGE_NAMES, or npos.
+std::size_t position_of(std::string_view name)
+{
+    const std::string key = normalized(name);
+    const auto* const end = std::end(LANGUAGE_NAMES);
+    const auto before = [](const LanguageName& row, const std::string& wanted) { return row.name < wanted; };
+    const auto* const found = std::lower_bound(std::begin(LANGUAGE_NAMES), end, key, before);
+    return found != end && found->name == key ? static_cast<std::size_t>(found - std::begin(LANGUAGE_NAMES))
+                                              : std::string_view::npos;
 }
 
 // The input encodings of LaTeX itself, whose files would switch away from a
@@ -199,20 +280,28 @@ std::string main_language(std::string_view aux)
 
 const Language* find_language(std::string_view name)
 {
-    const std::string key = normalized(name);
-    for (const Entry& entry : LANGUAGES) {
-        if (names(entry, key)) {
-            return &entry.language;
-        }
-    }
-    return nullptr;
+    const std::size_t at = position_of(name);
+    return at == std::string_view::npos || LANGUAGE_NAMES[at].icu_locale.empty() ? nullptr : &languages()[at];
 }
 
 bool is_cyrillic_without_order(std::string_view name)
 {
-    const std::string key = normalized(name);
-    return !key.empty() && key.find(' ') == std::string::npos &&
-           WITHOUT_ORDER.find(' ' + key + ' ') != std::string_view::npos;
+    const std::size_t at = position_of(name);
+    return at != std::string_view::npos && LANGUAGE_NAMES[at].icu_locale.empty();
+}
+
+std::string logged_language(std::string_view log)
+{
+    std::string_view last;
+    for_each_line(log, [&last](std::string_view line) {
+        constexpr std::string_view HEAD = "Language: ";
+        if (starts_with(line, HEAD)) {
+            line.remove_prefix(HEAD.size());
+            last = line.substr(0, line.find(' '));
+        }
+        return true;
+    });
+    return std::string(last);
 }
 
 bool has_cyrillic_letter(std::string_view utf8)

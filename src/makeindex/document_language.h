@@ -1,6 +1,6 @@
 // What the files LaTeX writes beside a document tell about it: the main
-// language, from the .aux, and the 8-bit Cyrillic input encoding and the
-// last page, from the .log. Both are read as bytes; nothing here opens a file.
+// language, from the .aux or else the .log, and the 8-bit Cyrillic input
+// encoding and the last page, from the .log. Both are read as bytes; nothing here opens a file.
 #pragma once
 
 #include <string>
@@ -17,26 +17,39 @@ namespace tavlon {
 // tell. Only the main .aux counts: \begin{document} writes there, while an
 // \include'd file's .aux holds the switches made in that file.
 // A polyglossia script option joins the name as babel's names have it:
-// [script=Latin]{serbian} is "serbian-latin".
+// [script=Latin]{serbian} is "serbian-latin"; [script=blackletter]{german},
+// Fraktur, is "german".
 [[nodiscard]] std::string main_language(std::string_view aux);
 
-// A Cyrillic language whose alphabetical order ICU knows.
+// A language as babel, polyglossia or ICU names it, with the order and
+// headings its index is sorted with.
 struct Language {
-    std::string_view name;             // babel's
+    std::string_view name;             // the name it was found by, lower case, - for _
     std::string_view icu_locale;       // as a style's icu_locale takes it
-    std::string_view symbols_heading;  // "Symbols" in the language, UTF-8
+    std::string_view script;           // ISO 15924: "Latn", "Cyrl", "Grek", ...
+    std::string_view symbols_heading;  // "Symbols" in the language, UTF-8; makeindex's where we know no word
     std::string_view numbers_heading;  // "Numbers" likewise
+    bool letter_shorthands = false;    // babel makes " and a letter its shorthands ("a is ä in German)
 };
 
-// The language by its babel or polyglossia name or alias, or its ICU code
+// The language by any babel or polyglossia name or alias, or an ICU locale
 // (for a user who names it by hand); case, and - against _, do not matter.
-// "serbian" is Serbian Cyrillic, as polyglossia, babel's locale files and
-// ICU have it. nullptr for any other language.
+// "serbian" is Serbian Cyrillic, as babel's locale files and ICU have it.
+// nullptr for a name none of them knows, and for a Cyrillic language that
+// ICU has no order for.
 [[nodiscard]] const Language* find_language(std::string_view name);
 
-// Whether name (babel's or polyglossia's) is a language written in
+// Whether name (babel's, polyglossia's or ICU's) is a language written in
 // Cyrillic that ICU has no order for, such as Tatar: sorted as Russian.
 [[nodiscard]] bool is_cyrillic_without_order(std::string_view name);
+
+// The main language as the LaTeX log names it, for a document whose .aux
+// records none (babel's magyar writes no \babel@aux), or empty. Each babel
+// .ldf logs "Language: NAME date version" as it is loaded, in the order of
+// babel's options, and the last option is the main language: so the last
+// such line names it. A language file that loads another (ngerman loads
+// ngermanb) logs both, two names of one language.
+[[nodiscard]] std::string logged_language(std::string_view log);
 
 // Whether UTF-8 text holds a letter of the Cyrillic blocks (U+0400 to
 // U+052F), which decides the order of an index whose document records no

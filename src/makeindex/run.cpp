@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "makeindex/document_form.h"
@@ -28,45 +30,69 @@ IndexRun stopped(int signal, const std::string& kept)
     return run;
 }
 
-// "Символы" to "символы": the first letter of a heading made small, for
-// the headings of the other case. Cyrillic capitals only.
-std::string with_small_first_letter(std::string word)
+// The code point's small letter, for the capitals a heading can start
+// with: Latin, Greek and Cyrillic; any other is kept.
+char32_t small_letter(char32_t c)
+{
+    const bool latin_extended = (c >= 0x100 && c <= 0x137 && c % 2 == 0) ||
+                                (c >= 0x139 && c <= 0x148 && c % 2 == 1) ||
+                                (c >= 0x14A && c <= 0x177 && c % 2 == 0) || (c >= 0x179 && c <= 0x17E && c % 2 == 1);
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+        return c + 0x20;
+    }
+    if (c >= 0x400 && c <= 0x40F) {
+        return c + 0x50;
+    }
+    return latin_extended ? c + 1 : c;
+}
+
+// "Symbole" to "symbole": the first letter of a heading made small, for
+// the headings of the other case.
+std::string with_small_first_letter(const std::string& word)
 {
     const auto [code, length] = engine::first_code_point(word);
-    char32_t small = code;
-    if (code >= 0x410 && code <= 0x42F) {
-        small = code + 0x20;
-    } else if (code >= 0x400 && code <= 0x40F) {
-        small = code + 0x50;
-    } else {
-        return word;
-    }
     std::string lowered;
-    engine::append_utf8(small, lowered);
+    engine::append_utf8(small_letter(code), lowered);
     return lowered + word.substr(length);
 }
 
-// Thai words first, as ICU's Thai order has them; the others as upmendex's
-// default.
-constexpr char THAI_FIRST[] = "SNTLGCJKHD";
+// The classes of character_order for the scripts whose letters it names.
+constexpr std::pair<std::string_view, char> SCRIPT_CLASSES[] = {
+    {"Cyrl", 'C'}, {"Grek", 'G'}, {"Jpan", 'J'}, {"Hang", 'K'}, {"Hani", 'H'}, {"Deva", 'D'}, {"Thai", 'T'},
+};
 
-// makeindex's defaults in the language's order, Cyrillic first, with its
-// headings; or in the order -g or -T names, with makeindex's headings; or,
-// for a document with no Cyrillic language (none), ICU's root order with
-// makeindex's headings, so that no Cyrillic text reaches it.
+// Symbols, digits, then the script's own words, as its books and ICU's
+// order have them; the others as upmendex's default (Latin first).
+std::string script_first(std::string_view script)
+{
+    std::string order = "SNLGCJKHDT";
+    for (const auto& [name, letter] : SCRIPT_CLASSES) {
+        if (name == script) {
+            order.erase(order.find(letter), 1);
+            order.insert(2, 1, letter);
+        }
+    }
+    return order;
+}
+
+// makeindex's defaults in the language's order, its own script first, with
+// its headings; or in the order -g or -T names, with makeindex's headings;
+// or, for a document with no language we know (none), ICU's root order with
+// makeindex's headings.
 engine::Style base_style(const Language* language, const std::string& order)
 {
     engine::Style style;
     if (!order.empty()) {
         style.icu_locale = order;
-        style.character_order = order == THAI_ORDER ? THAI_FIRST : "";
+        style.character_order = order == THAI_ORDER ? script_first("Thai") : "";
         return style;
     }
     if (language == nullptr) {
         return style;
     }
     style.icu_locale = language->icu_locale;
-    style.character_order = CYRILLIC_FIRST;
+    style.character_order = script_first(language->script);
     style.symhead_positive = language->symbols_heading;
     style.symhead_negative = with_small_first_letter(style.symhead_positive);
     style.numhead_positive = language->numbers_heading;
@@ -119,7 +145,8 @@ long start_after(long last, const std::string& kind)
     return (kind == "odd" && !odd) || (kind == "even" && odd) ? next + 1 : next;
 }
 
-// What a document that records no language of ours is sorted as.
+// What a document whose Cyrillic language has no order of its own, or that
+// records no language and holds Cyrillic letters, is sorted as.
 constexpr char FALLBACK_LANGUAGE[] = "russian";
 
 // One run, step by step. Files not yet in place go with the job however it
@@ -134,6 +161,7 @@ private:
     IndexRun within_memory(IndexRun (IndexJob::*step)());
     IndexRun check_outputs();
     IndexRun choose_language();
+    void settle_language_without_order(const std::string& subject, const std::string& name);
     void settle_unrecorded_language(const std::vector<engine::SourceText>& indexes);
     [[nodiscard]] std::vector<std::string> style_names() const;
     IndexRun read_styles();
@@ -161,7 +189,7 @@ private:
     OutputTarget output_target_{};
     OutputTarget log_target_{};
     bool output_existed_ = false;
-    const Language* language_ = nullptr;  // null: the document's is not Cyrillic, or not known yet
+    const Language* language_ = nullptr;  // null: none we know, or not known yet
     // No language recorded: Russian, with this note, if the entries hold a
     // Cyrillic letter; else none.
     std::string unrecorded_language_;
@@ -312,9 +340,9 @@ IndexRun IndexJob::check_outputs()
 }
 
 // The language -a names, or else the main language the document's .aux
-// records. One that is not Cyrillic gets no Cyrillic order or heading;
-// where none is recorded, the entries decide (see sort). -g and -T name an
-// order of their own.
+// records, or its .log where the .aux records none. One we do not know gets
+// ICU's root order and makeindex's headings; where none is recorded, the
+// entries decide (see sort). -g and -T name an order of their own.
 IndexRun IndexJob::choose_language()
 {
     if (!request_.order.empty()) {
@@ -323,29 +351,41 @@ IndexRun IndexJob::choose_language()
     }
     if (!request_.language.empty()) {
         language_ = find_language(request_.language);
-        if (language_ == nullptr) {
-            return run_failure(request_.language,
-                               "not a language with a Cyrillic alphabet that tavlon-makeindex knows; see its manual for the list");
+        if (language_ == nullptr && !is_cyrillic_without_order(request_.language)) {
+            return run_failure("-a " + request_.language,
+                               "not a language babel or polyglossia names, nor a locale of ICU's");
         }
+        settle_language_without_order("-a " + request_.language + ":", request_.language);
         return {};
     }
     if (document_.empty()) {
         unrecorded_language_ = std::string(STANDARD_INPUT) + ": no document's .aux to name the language";
         return {};
     }
-    const std::string aux = document_ + ".aux";
+    std::string source = document_ + ".aux";
     std::string text;
-    const int error = read_small_file(aux, text);
-    const std::string recorded = error == 0 ? main_language(text) : std::string();
-    language_ = find_language(recorded);
-    if (language_ == nullptr && is_cyrillic_without_order(recorded)) {
-        language_ = find_language(FALLBACK_LANGUAGE);
-        notes_.push_back(aux + ": its main language, " + recorded + ", has no order of its own here; sorting in Russian order");
+    const int error = read_small_file(source, text);
+    std::string recorded = error == 0 ? main_language(text) : std::string();
+    if (recorded.empty() && read_document_log() == 0) {
+        recorded = logged_language(log_text_);
+        source = recorded.empty() ? source : document_ + ".log";
     }
+    language_ = find_language(recorded);
+    settle_language_without_order(source + ": its main language, " + recorded + ",", recorded);
     if (recorded.empty()) {
-        unrecorded_language_ = aux + ": " + (error != 0 ? std::strerror(error) : "records no language");
+        unrecorded_language_ = source + ": " + (error != 0 ? std::strerror(error) : "records no language");
     }
     return {};
+}
+
+// A Cyrillic language that ICU has no order for is sorted as Russian, as
+// the user is told.
+void IndexJob::settle_language_without_order(const std::string& subject, const std::string& name)
+{
+    if (language_ == nullptr && is_cyrillic_without_order(name)) {
+        language_ = find_language(FALLBACK_LANGUAGE);
+        notes_.push_back(subject + " has no order of its own here; sorting in Russian order");
+    }
 }
 
 // A language none recorded: Russian where an entry holds a Cyrillic letter,

@@ -10,10 +10,6 @@
 
 namespace tavlon {
 
-// The order of scripts: symbols, digits, then Cyrillic before Latin, Greek
-// and the rest, as Cyrillic languages' books and ICU have it.
-inline constexpr char CYRILLIC_FIRST[] = "SNCLGJKHDT";
-
 // A request to stop (see stop_requests.h) ends the run within a moment,
 // after it has cleaned up; the caller then ends as stopped.
 [[nodiscard]] IndexRun make_index(const IndexRequest& request);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/utf8.h"
+
 namespace tavlon {
 namespace {
 
@@ -84,6 +86,8 @@ const Case AUX_FILES[] = {
      "serbian-cyrillic"},
     {"polyglossia, be-tarask", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *[spelling=classic]{belarusian}\n",
      "belarusian"},
+    {"polyglossia, German in Fraktur", "\\relax \n\\selectlanguage *[script=blackletter]{german}\n", "german"},
+    {"polyglossia, nynorsk", "\\relax \n\\selectlanguage *[variant=nynorsk]{norwegian}\n", "norwegian"},
     {"polyglossia, sr-Cyrl as named", "\\relax \n\\xpglanginauxtrue \n\\selectlanguage *{sr-Cyrl}\n", "sr-Cyrl"},
 };
 
@@ -119,17 +123,43 @@ const struct {
     {"kyrgyz", "ky"},
     {"ky", "ky"},
     {"mongolian", "mn"},
-    {"english", ""},
-    {"serbian-latin", ""},
-    {"sr-Latn", ""},
-    {"bosnian", ""},
-    {"tatar", ""},
+    {"english", "en"},
+    {"american", "en_US"},
+    {"serbian-latin", "sr_Latn"},
+    {"sr-Latn", "sr_Latn"},
+    {"bosnian", "bs"},
+    // babel's .ldf names, and the languages their files load
+    {"ngerman", "de"},
+    {"german", "de"},
+    {"ngermanb", "de"},
+    {"naustrian", "de_AT"},
+    {"swissgerman", "de"},  // German of Switzerland; babel's locale files give the name to Alemannic
+    {"magyar", "hu"},
+    {"norsk", "no"},
+    {"nynorsk", "no"},
+    {"brazil", "pt"},
+    {"portuges", "pt"},
+    {"francais", "fr"},
+    {"acadian", "fr"},
+    {"polish", "pl"},
+    {"ukraineb", "uk"},
+    // polyglossia's, and ICU's locales
+    {"norwegian", "no"},
+    {"greek", "el"},
+    {"sv", "sv"},
+    {"de_LU", "de"},
+    {"es-MX", "es"},
+    {"friulan", "fur"},  // a locale of ICU's, with the root order
+    {"tatar", ""},       // Cyrillic, no order: see is_cyrillic_without_order
+    {"latin", ""},       // ICU knows no locale for it
+    {"klingon", ""},
     {"russia", ""},
     {"russianx", ""},
+    {"de@collation=phonebook", ""},
     {"", ""},
 };
 
-TEST(DocumentLanguage, FindsCyrillicLanguagesByAnyName)
+TEST(DocumentLanguage, FindsLanguagesByAnyName)
 {
     for (const auto& row : NAMES) {
         const Language* language = find_language(row.name);
@@ -137,20 +167,59 @@ TEST(DocumentLanguage, FindsCyrillicLanguagesByAnyName)
     }
 }
 
-// The code points of UTF-8 text, or nothing when it is not UTF-8 of two-byte
-// sequences, as all Cyrillic letters are.
-std::u32string two_byte_code_points(std::string_view text)
+TEST(DocumentLanguage, TellsCyrillicLanguagesWithoutAnOrder)
+{
+    for (const std::string_view name : {"tatar", "TT", "tajik", "chuvash", "ossetic", "churchslavonic", "bashkir"}) {
+        EXPECT_TRUE(is_cyrillic_without_order(name)) << name;
+        EXPECT_EQ(find_language(name), nullptr) << name;
+    }
+    for (const std::string_view name : {"russian", "english", "latin", "klingon", ""}) {
+        EXPECT_FALSE(is_cyrillic_without_order(name)) << name;
+    }
+}
+
+// babel's shorthands of " and a letter: the German family, Dutch ("e),
+// Swedish; not French, nor Polish, whose shorthands make no letter.
+TEST(DocumentLanguage, KnowsWhereBabelMakesLettersOfQuotes)
+{
+    const std::pair<std::string_view, bool> names[] = {
+        {"german", true},       {"ngerman", true}, {"austrian", true}, {"naustrian", true}, {"swissgerman", true},
+        {"nswissgerman", true}, {"dutch", true},   {"swedish", true},  {"french", false},   {"polish", false},
+        {"english", false},     {"de", false},
+    };
+    for (const auto& [name, shorthands] : names) {
+        const Language* language = find_language(name);
+        ASSERT_NE(language, nullptr) << name;
+        EXPECT_EQ(language->letter_shorthands, shorthands) << name;
+    }
+}
+
+// The code points of UTF-8 text; empty when it is not UTF-8.
+std::u32string code_points(std::string_view text)
 {
     std::u32string points;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const auto trail = static_cast<unsigned char>(text[i + 1]);
-        if ((lead & 0xE0) != 0xC0 || (trail & 0xC0) != 0x80) {
+    while (!text.empty()) {
+        const auto [code, length] = engine::first_code_point(text);
+        if (code == 0xFFFD || length == 0) {
             return {};
         }
-        points += static_cast<char32_t>((lead & 0x1F) << 6 | (trail & 0x3F));
+        points += code;
+        text.remove_prefix(length);
     }
-    return text.size() % 2 == 0 ? points : std::u32string();
+    return points;
+}
+
+// Whether c is a letter of script's blocks, so that a look-alike from
+// another script (Cyrillic С, Latin o) typed into a heading shows.
+bool of_script(char32_t c, std::string_view script)
+{
+    if (script == "Cyrl") {
+        return c >= 0x400 && c <= 0x52F;
+    }
+    if (script == "Grek") {
+        return c >= 0x370 && c <= 0x3FF;
+    }
+    return script == "Latn" && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F));
 }
 
 // Small Cyrillic letters: а-я, ѐ-џ, and the odd half of the pairs from Ѡ on
@@ -160,24 +229,71 @@ bool small_cyrillic(char32_t c)
     return (c >= 0x430 && c <= 0x45F) || (c >= 0x460 && c <= 0x4BF && c % 2 == 1);
 }
 
-TEST(DocumentLanguage, EachLanguageIsFoundByItsOwnNamesAndHasCyrillicHeadings)
+// The languages with words of their own, each by one name.
+constexpr std::string_view WITH_WORDS[] = {
+    "afrikaans", "belarusian", "bulgarian", "bosnian-cyrillic", "bosnian", "catalan", "czech", "welsh",
+    "danish", "ngerman", "greek", "esperanto", "spanish", "estonian", "basque", "finnish", "french", "irish",
+    "galician", "croatian", "magyar", "indonesian", "icelandic", "italian", "kazakh", "kyrgyz", "lithuanian",
+    "latvian", "macedonian", "mongolian", "malay", "norsk", "dutch", "nynorsk", "polish", "portuguese",
+    "romanian", "russian", "slovak", "slovenian", "albanian", "serbian", "serbian-latin", "swedish", "turkish",
+    "ukrainian",
+};
+
+TEST(DocumentLanguage, HeadingsAreWordsOfTheLanguagesScript)
 {
-    for (const auto& row : NAMES) {
-        const Language* language = find_language(row.name);
-        if (language == nullptr) {
-            continue;
-        }
-        EXPECT_EQ(find_language(language->name), language) << row.name;
-        EXPECT_EQ(find_language(language->icu_locale), language) << row.name;
-        // A Latin look-alike (C, o, p) typed into a heading would pass unseen.
+    for (const std::string_view name : WITH_WORDS) {
+        const Language* language = find_language(name);
+        ASSERT_NE(language, nullptr) << name;
+        EXPECT_EQ(find_language(language->name), language) << name;
+        EXPECT_NE(language->symbols_heading, "Symbols") << name;
         for (const std::string_view heading : {language->symbols_heading, language->numbers_heading}) {
-            const std::u32string points = two_byte_code_points(heading);
-            ASSERT_GE(points.size(), 2U) << language->name << " " << heading;
-            EXPECT_TRUE(points[0] >= 0x410 && points[0] <= 0x42F) << language->name << " " << heading;
-            for (std::size_t i = 1; i < points.size(); ++i) {
-                EXPECT_TRUE(small_cyrillic(points[i])) << language->name << " " << heading;
+            const std::u32string points = code_points(heading);
+            ASSERT_GE(points.size(), 2U) << name << " " << heading;
+            for (const char32_t c : points) {
+                EXPECT_TRUE(of_script(c, language->script)) << name << " " << heading;
+            }
+            if (language->script == "Cyrl") {
+                EXPECT_TRUE(points[0] >= 0x410 && points[0] <= 0x42F) << name << " " << heading;
+                for (std::size_t i = 1; i < points.size(); ++i) {
+                    EXPECT_TRUE(small_cyrillic(points[i])) << name << " " << heading;
+                }
             }
         }
+    }
+    for (const std::string_view name : {"english", "friulan"}) {
+        EXPECT_EQ(find_language(name)->symbols_heading, "Symbols") << name;
+        EXPECT_EQ(find_language(name)->numbers_heading, "Numbers") << name;
+    }
+}
+
+// Where the .aux records no language: the last "Language:" line, from
+// pdflatex logs of babel 3.84.
+TEST(DocumentLanguage, LoggedLanguageIsTheLastLoaded)
+{
+    const Case logs[] = {
+        {"[magyar]",
+         "(/usr/share/texlive/texmf-dist/tex/generic/babel-hungarian/magyar.ldf\n"
+         "Language: magyar 2019/01/14 v1.5c Magyar (Hungarian) support for babel\n\\magyar@sepskip=\\skip49\n",
+         "magyar"},
+        {"[english,magyar]",
+         "Language: english 2017/06/06 v3.3r English support from the babel system\n"
+         "(/usr/share/texlive/texmf-dist/tex/generic/babel-hungarian/magyar.ldf\n"
+         "Language: magyar 2019/01/14 v1.5c Magyar (Hungarian) support for babel\n",
+         "magyar"},
+        {"[magyar,english]",
+         "Language: magyar 2019/01/14 v1.5c Magyar (Hungarian) support for babel\n"
+         "Language: english 2017/06/06 v3.3r English support from the babel system\n",
+         "english"},
+        {"[ngerman], which loads ngermanb",
+         "Language: ngerman 2021/02/27 v2.13 German support for babel (post-1996 orthogra\nphy)\n"
+         "(/usr/share/texlive/texmf-dist/tex/generic/babel-german/ngermanb.ldf\n"
+         "Language: ngermanb 2021/02/27 v2.13 German support for babel (post-1996 orthogr\naphy)\n",
+         "ngermanb"},
+        {"no babel", "Package: inputenc 2021/02/14 v1.3d Input encoding file\n", ""},
+        {"", "", ""},
+    };
+    for (const Case& log : logs) {
+        EXPECT_EQ(logged_language(log.text), log.expected) << log.what;
     }
 }
 
