@@ -963,14 +963,14 @@ const Failure FAILURES[] = {
      "8-bit input encoding, cannot be read: No such file or directory; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD},
     {"bytes that are not UTF-8 in a UTF-8 document", {"-q", "doc"},
-     "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit Cyrillic input "
-     "encoding to read them by; doc.ind left as it was\n",
+     "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit input encoding "
+     "to read them by; doc.ind left as it was\n",
      "\\indexentry{\xD0\x90\xE0}{1}\n",
      [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); },
      "", false, {}, TOLD},
     {"bytes that are not UTF-8 on standard input", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
-     "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit Cyrillic "
-     "input encoding to read them by; doc.ind left as it was\n",
+     "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit input "
+     "encoding to read them by; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD, true, true},
     // The entry is quoted, and the log ends as the one line does.
     {"a malformed entry", {"doc"},
