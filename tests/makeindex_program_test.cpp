@@ -789,6 +789,51 @@ TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
     }
 }
 
+// Each route by which pdflatex writes an 8-bit document's letters, as it
+// writes them: sorted as the letters, in ICU's order (the same in the
+// document's language and the root), and every entry given back byte for
+// byte.
+TEST(Makeindex, SortsEveryEightBitRouteAndGivesItBackAsWritten)
+{
+    const struct {
+        const char* what;
+        const char* aux;
+        const char* encoding;
+        std::vector<std::string> ordered;  // the entries as the index holds them, in order
+    } routes[] = {
+        {"T1 and [latin1]: accents bare, letters that are commands in \\IeC", "ngerman", "latin1",
+         {"Apfel", "\\\"Apfel", "\\r ar", "\\IeC {\\'\\i }tem", "Muller", "M\\\"uller", "na\\IeC {\\\"\\i }ve",
+          "senor", "se\\~nor", "Strasse", "Stra\\IeC {\\ss }e", "Zahl", "zebra"}},
+        {"[latin2] and the index package: the document's own bytes", "polish", "latin2",
+         {"a\xE6", "\xB1\xEA", "lody", "\xA3\xF3\x64\xBC", "swat", "\xB6wit", "zebra", "\xBF\xF3\xB3w"}},
+        {"LGR and [iso-8859-7]: Greek letters in \\IeC, accented ones in \\ensuregreek", "greek", "iso-8859-7",
+         {"\\IeC {\\textAlpha }\\IeC {\\texttheta }\\ensuregreek {\\acctonos \\texteta }\\IeC {\\textnu }\\IeC {\\textalpha }",
+          "\\ensuregreek {\\acctonos \\textalpha }\\IeC {\\textlambda }\\IeC {\\textsigma }\\IeC {\\textomicron }\\IeC "
+          "{\\textvarsigma }",
+          "\\ensuregreek {\\acctonos \\textAlpha }\\IeC {\\textlambda }\\IeC {\\textsigma }\\IeC {\\textomicron }\\IeC "
+          "{\\textvarsigma }",
+          "\\IeC {\\textalpha }\\IeC {\\textlambda }\\IeC {\\textphi }\\IeC {\\textalpha }",
+          "\\IeC {\\textbeta }\\ensuregreek {\\acctonos \\texteta }\\IeC {\\texttau }\\IeC {\\textalpha }"}},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        TempFolder dir;
+        std::string index;
+        std::string ordered;
+        for (std::size_t k = 0; k < route.ordered.size(); ++k) {
+            // Written in another order than sorted: the last first, then the others.
+            index += "\\indexentry{" + route.ordered[(k + route.ordered.size() - 1) % route.ordered.size()] + "}{1}\n";
+            ordered += (k == 0 ? "" : " ") + route.ordered[k];
+        }
+        write_file(dir.path("doc.idx"), index);
+        write_file(dir.path("doc.aux"), std::string("\\babel@aux{") + route.aux + "}{}\n");
+        write_file(dir.path("doc.log"), std::string("File: ") + route.encoding + ".def 2021/02/14 v1.3d Input encoding file\n");
+        const RunResult run = run_command(makeindex_command({"-q", dir.path("doc")}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), ordered);
+    }
+}
+
 // A signal sent to tavlon-makeindex alone, as latexmk, TeXstudio, timeout
 // or a closing terminal send it, once a shell condition holds.
 struct Stop {
