@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "encoding/escaped_characters.h"
 #include "encoding/latex_escapes.h"
 #include "encoding/letter_escapes.h"
 #include "engine/utf8.h"
@@ -23,29 +22,24 @@ constexpr std::size_t LONGEST_FORM = [] {
 constexpr char32_t LAST_NOTED = 0xFFFF;
 constexpr std::size_t NOTED_COUNT = std::size_t{LAST_NOTED} + 1;
 
-// Every escape by its form, and each character's own form for the way back.
+// The letter escapes by their forms, and each character's own form for
+// the way back. Those of escaped_characters.h have their own look-up.
 struct EscapeTables {
     std::unordered_map<std::string_view, char32_t> by_form;
     std::vector<std::uint16_t> letter_row;  // by code point: 1 + its first row in LETTER_ESCAPES, 0 for none
-    std::vector<std::string> cyrillic_forms;  // "\cyra " for "\IeC {\cyra }", the keys' storage
 };
 
 EscapeTables build_tables()
 {
     static_assert(LETTER_ESCAPE_COUNT < 0xFFFF, "a row's number must fit 16 bits");
     EscapeTables tables;
-    tables.by_form.reserve(LETTER_ESCAPE_COUNT + ESCAPED_COUNT);
+    tables.by_form.reserve(LETTER_ESCAPE_COUNT);
     tables.letter_row.assign(NOTED_COUNT, 0);
     for (std::size_t row = 0; row < LETTER_ESCAPE_COUNT; ++row) {
         const LetterEscape& escape = LETTER_ESCAPES[row];
         tables.by_form.emplace(escape.form, escape.code_point);
         std::uint16_t& first = tables.letter_row[escape.code_point];
         first = first == 0 ? static_cast<std::uint16_t>(row + 1) : first;
-    }
-    tables.cyrillic_forms.reserve(ESCAPED_COUNT);  // no reallocation: the keys point into them
-    for (const EscapedCharacter& character : ESCAPED_CHARACTERS) {
-        tables.cyrillic_forms.push_back("\\" + std::string(character.name) + " ");
-        tables.by_form.emplace(tables.cyrillic_forms.back(), character.code_point);
     }
     return tables;
 }
@@ -121,6 +115,11 @@ Match find_form(std::string_view form, std::size_t length)
 // The escape at text[at], a backslash.
 Match match_escape(std::string_view text, std::size_t at, bool bare_accents)
 {
+    char32_t code = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (const std::size_t length = match_table_escape(bytes + at, text.size() - at, code); length != 0) {
+        return {length, code};
+    }
     constexpr std::string_view IEC = "\\IeC {";
     if (text.compare(at, IEC.size(), IEC) == 0) {
         const std::size_t end = past_group(text, at + IEC.size() - 1);
