@@ -790,9 +790,9 @@ TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
 }
 
 // Each route by which pdflatex writes an 8-bit document's letters, as it
-// writes them: sorted as the letters, in ICU's order (the same in the
-// document's language and the root), and every entry given back byte for
-// byte.
+// writes them, and a Russian document's German words: sorted as the
+// letters (the Latin and Greek words in an order that the language's and
+// ICU's root order share), and every entry given back byte for byte.
 TEST(Makeindex, SortsEveryEightBitRouteAndGivesItBackAsWritten)
 {
     const struct {
@@ -814,6 +814,11 @@ TEST(Makeindex, SortsEveryEightBitRouteAndGivesItBackAsWritten)
           "{\\textvarsigma }",
           "\\IeC {\\textalpha }\\IeC {\\textlambda }\\IeC {\\textphi }\\IeC {\\textalpha }",
           "\\IeC {\\textbeta }\\ensuregreek {\\acctonos \\texteta }\\IeC {\\texttau }\\IeC {\\textalpha }"}},
+        {"a Russian document with German words, in escapes", "russian", "cp1251",
+         {"\\IeC {\\CYRM }\\IeC {\\cyryu }\\IeC {\\cyrl }\\IeC {\\cyrl }\\IeC {\\cyre }\\IeC {\\cyrr }", "Muller",
+          "M\\\"uller", "Stra\\IeC {\\ss }e", "Zahl"}},
+        {"a Russian document with German words, in its own bytes", "russian", "cp1251",
+         {"\xCC\xFE\xEB\xEB\xE5\xF0", "Muller", "M\\\"uller", "Zahl"}},
     };
     for (const auto& route : routes) {
         SCOPED_TRACE(route.what);
