@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "encoding/latex_escapes.h"
+#include "encoding/written_forms.h"
+#include "engine/utf8.h"
 #include "memory_streams.h"
 #include "reference_model.h"
 #include "convert/escape_converter.h"
@@ -132,6 +134,29 @@ void check_round_trips(const std::string& input, const std::vector<std::size_t>&
     }
 }
 
+// An index's letters read, written back by what was noted, and read again
+// are the same letters; in UTF-8, and in a code page, whose every byte is a
+// character. Nothing the input lacks is made up: no replacement character.
+void check_written_forms(const std::string& input)
+{
+    const tavlon::Codepage* const pages[] = {nullptr, tavlon::find_codepage("latin2")};
+    for (const tavlon::Codepage* page : pages) {
+        if (page == nullptr && tavlon::engine::valid_utf8_length(input) != input.size()) {
+            continue;
+        }
+        tavlon::WrittenForms forms;
+        const std::string letters = tavlon::read_letters(input, {page, true}, forms);
+        const std::string back = tavlon::write_letters(letters, page, true, forms);
+        tavlon::WrittenForms again;
+        if (tavlon::read_letters(back, {page, true}, again) != letters) {
+            finding("letters read, written back and read again differ");
+        }
+        if (letters.find("\xEF\xBF\xBD") != std::string::npos && input.find("\xEF\xBF\xBD") == std::string::npos) {
+            finding("reading made a replacement character");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -177,5 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     run(conversion.convert);
     check_round_trips(input, read_sizes);
+    check_written_forms(input);
     return 0;
 }

@@ -841,6 +841,56 @@ TEST(Makeindex, SortsTheDocumentsOwnBytesAndGivesThemBack)
     }
 }
 
+// Each route by which pdflatex writes an 8-bit document's letters, as it
+// writes them, and a Russian document's German words: sorted as the
+// letters (the Latin and Greek words in an order that the language's and
+// ICU's root order share), and every entry given back byte for byte.
+TEST(Makeindex, SortsEveryEightBitRouteAndGivesItBackAsWritten)
+{
+    const struct {
+        const char* what;
+        const char* aux;
+        const char* encoding;
+        std::vector<std::string> ordered;  // the entries as the index holds them, in order
+    } routes[] = {
+        {"T1 and [latin1]: accents bare, letters that are commands in \\IeC", "ngerman", "latin1",
+         {"Apfel", "\\\"Apfel", "\\r ar", "\\IeC {\\'\\i }tem", "Muller", "M\\\"uller", "na\\IeC {\\\"\\i }ve",
+          "senor", "se\\~nor", "Strasse", "Stra\\IeC {\\ss }e", "Zahl", "zebra"}},
+        {"[latin2] and the index package: the document's own bytes", "polish", "latin2",
+         {"a\xE6", "\xB1\xEA", "lody", "\xA3\xF3\x64\xBC", "swat", "\xB6wit", "zebra", "\xBF\xF3\xB3w"}},
+        {"LGR and [iso-8859-7]: Greek letters in \\IeC, accented ones in \\ensuregreek", "greek", "iso-8859-7",
+         {"\\IeC {\\textAlpha }\\IeC {\\texttheta }\\ensuregreek {\\acctonos \\texteta }\\IeC {\\textnu }\\IeC {\\textalpha }",
+          "\\ensuregreek {\\acctonos \\textalpha }\\IeC {\\textlambda }\\IeC {\\textsigma }\\IeC {\\textomicron }\\IeC "
+          "{\\textvarsigma }",
+          "\\ensuregreek {\\acctonos \\textAlpha }\\IeC {\\textlambda }\\IeC {\\textsigma }\\IeC {\\textomicron }\\IeC "
+          "{\\textvarsigma }",
+          "\\IeC {\\textalpha }\\IeC {\\textlambda }\\IeC {\\textphi }\\IeC {\\textalpha }",
+          "\\IeC {\\textbeta }\\ensuregreek {\\acctonos \\texteta }\\IeC {\\texttau }\\IeC {\\textalpha }"}},
+        {"a Russian document with German words, in escapes", "russian", "cp1251",
+         {"\\IeC {\\CYRM }\\IeC {\\cyryu }\\IeC {\\cyrl }\\IeC {\\cyrl }\\IeC {\\cyre }\\IeC {\\cyrr }", "Muller",
+          "M\\\"uller", "Stra\\IeC {\\ss }e", "Zahl"}},
+        {"a Russian document with German words, in its own bytes", "russian", "cp1251",
+         {"\xCC\xFE\xEB\xEB\xE5\xF0", "Muller", "M\\\"uller", "Zahl"}},
+    };
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.what);
+        TempFolder dir;
+        std::string index;
+        std::string ordered;
+        for (std::size_t k = 0; k < route.ordered.size(); ++k) {
+            // Written in another order than sorted: the last first, then the others.
+            index += "\\indexentry{" + route.ordered[(k + route.ordered.size() - 1) % route.ordered.size()] + "}{1}\n";
+            ordered += (k == 0 ? "" : " ") + route.ordered[k];
+        }
+        write_file(dir.path("doc.idx"), index);
+        write_file(dir.path("doc.aux"), std::string("\\babel@aux{") + route.aux + "}{}\n");
+        write_file(dir.path("doc.log"), std::string("File: ") + route.encoding + ".def 2021/02/14 v1.3d Input encoding file\n");
+        const RunResult run = run_command(makeindex_command({"-q", dir.path("doc")}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(entries_of(read_file(dir.path("doc.ind"))), ordered);
+    }
+}
+
 // A signal sent to tavlon-makeindex alone, as latexmk, TeXstudio, timeout
 // or a closing terminal send it, once a shell condition holds.
 struct Stop {
@@ -1015,14 +1065,14 @@ const Failure FAILURES[] = {
      "8-bit input encoding, cannot be read: No such file or directory; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD},
     {"bytes that are not UTF-8 in a UTF-8 document", {"-q", "doc"},
-     "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit Cyrillic input "
-     "encoding to read them by; doc.ind left as it was\n",
+     "tavlon-makeindex: doc.idx:1: holds bytes that are not UTF-8, and doc.log names no 8-bit input encoding "
+     "to read them by; doc.ind left as it was\n",
      "\\indexentry{\xD0\x90\xE0}{1}\n",
      [](const TempFolder& d) { write_file(d.path("doc.log"), "File: utf8.def 2022/06/07 v1.3c UTF-8 support\n"); },
      "", false, {}, TOLD},
     {"bytes that are not UTF-8 on standard input", {"-q", "-i", "-o", "doc.ind", "-t", "doc.ilg"},
-     "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit Cyrillic "
-     "input encoding to read them by; doc.ind left as it was\n",
+     "tavlon-makeindex: stdin:2: holds bytes that are not UTF-8, and no document's log names an 8-bit input "
+     "encoding to read them by; doc.ind left as it was\n",
      "\\indexentry{ok}{1}\n\\indexentry{\xE0\xE1}{1}\n", nullptr, "", false, {}, TOLD, true, true},
     // The entry is quoted, and the log ends as the one line does.
     {"a malformed entry", {"doc"},

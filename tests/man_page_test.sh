@@ -35,8 +35,8 @@ for message in "is an input index; refusing to write over it" \
     "no such style file, here or in TeX's folders" "not found on the PATH, to find the style " \
     "; it comes with TeX Live and MiKTeX" "stopped by signal " " entries lost" "; see " "no .ind written" \
     "left as it was" "named both as the index and as its log; refusing to write both to one file" \
-    "holds bytes that are not UTF-8, and " "names no 8-bit Cyrillic input encoding to read them by" \
-    "no document's log names an 8-bit Cyrillic input encoding to read them by" \
+    "holds bytes that are not UTF-8, and " "names no 8-bit input encoding to read them by" \
+    "no document's log names an 8-bit input encoding to read them by" \
     "needs the document's LaTeX log, and an index from standard input has none" \
     "not a language babel or polyglossia names, nor a locale of ICU's" \
     " has no order of its own here; sorting in Russian order" \

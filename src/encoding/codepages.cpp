@@ -184,6 +184,20 @@ BlockStep utf8_to_bytes(const Codepage& page, bool escape_others, const unsigned
 
 }  // namespace
 
+char32_t codepage_character(const Codepage& page, unsigned char byte)
+{
+    const std::uint32_t form = page.utf8[byte - 0x80u];
+    const unsigned char bytes[3] = {static_cast<unsigned char>(form >> 16), static_cast<unsigned char>(form >> 8),
+                                    static_cast<unsigned char>(form)};
+    const std::size_t skip = form > 0xFFFF ? 0 : 1;
+    return engine::first_code_point({reinterpret_cast<const char*>(bytes) + skip, 3 - skip}).first;
+}
+
+int codepage_byte(const Codepage& page, char32_t code)
+{
+    return code < 0x80 || code > 0xFFFF ? -1 : find_byte(page, packed_utf8(code));
+}
+
 const Codepage* find_codepage(std::string_view name)
 {
     for (const Codepage& page : CODEPAGES) {

@@ -1,4 +1,5 @@
-// The 8-bit input encodings of LaTeX's Cyrillic bundle, to UTF-8 and back.
+// The 8-bit input encodings of LaTeX (Latin, Greek and its Cyrillic
+// bundle), to UTF-8 and back.
 // Some index packages write a document's own bytes into the .idx rather
 // than LaTeX's escapes; the index engine sorts UTF-8, and the
 // sorted index must give the document back exactly the bytes it wrote.
@@ -13,9 +14,16 @@ namespace tavlon {
 
 struct Codepage;
 
-// The encoding inputenc knows by name, any of LaTeX's Cyrillic bundle
+// The encoding inputenc knows by name: latin1 to latin10, cp1250, cp1252,
+// applemac, cp437, ..., iso-8859-7, and those of LaTeX's Cyrillic bundle
 // (cp1251, koi8-r, cp866, pt154, mik, ...); nullptr for any other.
 [[nodiscard]] const Codepage* find_codepage(std::string_view name);
+
+// The character of a byte from 80 up, as codepage_to_utf8 makes it.
+[[nodiscard]] char32_t codepage_character(const Codepage& page, unsigned char byte);
+
+// The byte whose character code is, or -1.
+[[nodiscard]] int codepage_byte(const Codepage& page, char32_t code);
 
 // Size of the read buffer each converter allocates once per call.
 inline constexpr std::size_t CODEPAGE_CHUNK_SIZE = std::size_t{64} * 1024;

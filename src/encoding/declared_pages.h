@@ -1,4 +1,4 @@
-// What LaTeX's file of each 8-bit Cyrillic input encoding declares, as
+// What LaTeX's file of each 8-bit input encoding declares, as
 // tools/make_codepages.py reads it: the one table of the code pages, from
 // which the converters build theirs at compile time.
 #pragma once

@@ -341,6 +341,16 @@ std::string_view escape_of_utf8(const unsigned char* form, std::size_t length)
     return entry < 0 ? std::string_view() : std::string_view(forms.escape[entry], forms.escape_length[entry]);
 }
 
+std::size_t match_table_escape(const unsigned char* text, std::size_t available, char32_t& code)
+{
+    const int entry = match_escape(text, available);
+    if (entry < 0) {
+        return 0;
+    }
+    code = ESCAPED_CHARACTERS[entry].code_point;
+    return forms.escape_length[entry];
+}
+
 ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output)
 {
     return convert_in_blocks(input, output, UTF8_CHUNK_SIZE, convert_block<escape_to_utf8>);

@@ -40,6 +40,11 @@ inline constexpr std::size_t UTF8_CHUNK_SIZE = std::size_t{64} * 1024;
 // or an empty view where the table has none.
 [[nodiscard]] std::string_view escape_of_utf8(const unsigned char* form, std::size_t length);
 
+// The length of the escape of the table that starts text[0, available),
+// its character in code; 0 where none does. By the perfect hash, for the
+// Cyrillic escapes that fill a Russian index.
+[[nodiscard]] std::size_t match_table_escape(const unsigned char* text, std::size_t available, char32_t& code);
+
 // Every escape in the table becomes its character's UTF-8 form; every
 // other byte is copied.
 [[nodiscard]] ConvertResult escapes_to_utf8(ByteSource& input, ByteSink& output);

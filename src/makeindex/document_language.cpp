@@ -254,11 +254,10 @@ std::size_t position_of(std::string_view name)
                                               : std::string_view::npos;
 }
 
-// The input encodings of LaTeX itself, whose files would switch away from a
-// Cyrillic one; those of LaTeX's Cyrillic bundle are the code pages.
-constexpr std::string_view OTHER_ENCODINGS =
-    " utf8 ascii latin1 latin2 latin3 latin4 latin5 latin9 latin10 ansinew applemac cp437 cp437de"
-    " cp850 cp852 cp858 cp865 cp1250 cp1252 cp1257 decmulti macce next ";
+// The input encodings that are no code page here, whose files switch away
+// from one that is: UTF-8, ASCII, and macgreek, whose Greek letters are
+// LGR's Latin ones.
+constexpr std::string_view OTHER_ENCODINGS = " utf8 utf8-2018 ascii macgreek ";
 
 bool listed(std::string_view list, std::string_view name)
 {

@@ -1,6 +1,6 @@
 // What the files LaTeX writes beside a document tell about it: the main
-// language, from the .aux or else the .log, and the 8-bit Cyrillic input
-// encoding and the last page, from the .log. Both are read as bytes; nothing here opens a file.
+// language, from the .aux or else the .log, and the 8-bit input encoding
+// and the last page, from the .log. Both are read as bytes; nothing here opens a file.
 #pragma once
 
 #include <string>
@@ -56,9 +56,9 @@ struct Language {
 // language.
 [[nodiscard]] bool has_cyrillic_letter(std::string_view utf8);
 
-// The Cyrillic 8-bit input encoding in force at the end of the document, as
-// inputenc names it ("cp1251", "koi8-r", ...), or empty for UTF-8, another
-// encoding or none. inputenc reads NAME.def each time it switches, and each
+// The 8-bit input encoding in force at the end of the document, as inputenc
+// names it ("latin1", "cp1250", "iso-8859-7", "cp1251", "koi8-r", ...: any
+// with a code page), or empty for UTF-8, another encoding or none. inputenc reads NAME.def each time it switches, and each
 // read logs "File: NAME.def ..." on a line of its own: the last such line of
 // an input encoding tells. That is the one \usepackage[koi8-r,cp1251]{inputenc}
 // leaves in force (the last), and the one \printindex at the end reads the

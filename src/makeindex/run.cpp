@@ -475,10 +475,10 @@ IndexRun IndexJob::choose_form()
     if (scanned.first_non_utf8.empty()) {
         return {};
     }
-    const std::string why = log.empty()       ? "no document's log names an 8-bit Cyrillic input encoding to read them by"
+    const std::string why = log.empty()       ? "no document's log names an 8-bit input encoding to read them by"
                             : error != 0      ? log + ", which would name the document's 8-bit input encoding, cannot be read: " +
                                                     std::strerror(error)
-                                               : log + " names no 8-bit Cyrillic input encoding to read them by";
+                                               : log + " names no 8-bit input encoding to read them by";
     return run_failure(scanned.first_non_utf8, "holds bytes that are not UTF-8, and " + why + kept());
 }
 
@@ -534,7 +534,7 @@ IndexRun IndexJob::sort()
     }
     // Each index is whole in memory once only, in one form or the other.
     for (SourceText& index : indexes_) {
-        std::string utf8 = form_.form == Form::utf8 ? std::move(index.text) : index_to_utf8(form_, index.text);
+        std::string utf8 = index_to_utf8(form_, index.text);
         std::string().swap(index.text);
         input.indexes.push_back({index.file, std::move(utf8)});
     }

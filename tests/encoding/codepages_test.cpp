@@ -17,11 +17,15 @@ namespace {
 
 using namespace std::literals;
 
-// Every 8-bit input encoding of LaTeX's Cyrillic bundle.
-const char* const NAMES[] = {"cp1251",   "cp855",    "cp866",  "cp866av", "cp866mav", "cp866nav",
-                             "cp866tat", "ctt",      "dbk",    "iso88595", "isoir111", "koi8-r",
-                             "koi8-ru",  "koi8-u",   "maccyr", "macukr",  "mik",      "mls",
-                             "mnk",      "mos",      "ncc",    "pt154",   "pt254"};
+// Every 8-bit input encoding of LaTeX's Cyrillic bundle, of LaTeX itself,
+// and iso-8859-7 of the Greek bundle.
+const char* const NAMES[] = {"cp1251",   "cp855",    "cp866",   "cp866av",  "cp866mav", "cp866nav", "cp866tat",
+                             "ctt",      "dbk",      "iso88595", "isoir111", "koi8-r",   "koi8-ru",  "koi8-u",
+                             "maccyr",   "macukr",   "mik",     "mls",      "mnk",      "mos",      "ncc",
+                             "pt154",    "pt254",    "ansinew", "applemac", "cp1250",   "cp1252",   "cp1257",
+                             "cp437",    "cp437de",  "cp850",   "cp852",    "cp858",    "cp865",    "decmulti",
+                             "latin1",   "latin10",  "latin2",  "latin3",   "latin4",   "latin5",   "latin9",
+                             "macce",    "next",     "iso-8859-7"};
 
 using PageConverter = ConvertResult (*)(const Codepage&, ByteSource&, ByteSink&);
 
@@ -105,7 +109,7 @@ TEST(Codepages, TheNamesInputencUses)
         found.insert(find_codepage(name));
     }
     EXPECT_EQ(found.size(), std::size(NAMES));
-    const std::string_view others[] = {"", "CP1251", "cp1252", "koi8r", "utf8", "cp1251 ", "koi8-r\0"sv, "t2aenc", "lcy"};
+    const std::string_view others[] = {"", "CP1251", "latin11", "koi8r", "utf8", "cp1251 ", "koi8-r\0"sv, "t2aenc", "lcy"};
     for (const std::string_view other : others) {
         EXPECT_EQ(find_codepage(other), nullptr) << other;
     }
@@ -127,6 +131,11 @@ TEST(Codepages, KnownCharacters)
         {"cp1251", 0x88, U'€'},  {"cp1251", 0xA0, U'\u00A0'}, {"cp1251", 0xAD, U'\u00AD'}, {"maccyr", 0xA4, U'§'},
         {"maccyr", 0xB2, U'≤'},  {"koi8-r", 0x9D, U'²'},   {"koi8-r", 0x94, U'■'},   {"maccyr", 0xD0, U'–'},
         {"cp1251", 0x98, 0xF798}, {"koi8-r", 0x80, 0xF780}, {"iso88595", 0x9F, 0xF79F},
+        {"latin1", 0xFC, U'ü'},  {"latin1", 0xDF, U'ß'},   {"latin2", 0xA3, U'Ł'},   {"latin2", 0xB1, U'ą'},
+        {"cp1250", 0x8C, U'Ś'},  {"cp1252", 0x80, U'€'},   {"latin9", 0xA4, U'€'},   {"latin5", 0xFD, U'ı'},
+        {"latin10", 0xAA, U'Ș'}, {"cp1257", 0xE0, U'ą'},   {"cp437", 0x81, U'ü'},    {"applemac", 0x8A, U'ä'},
+        {"iso-8859-7", 0xE1, U'α'}, {"iso-8859-7", 0xDC, U'ά'}, {"iso-8859-7", 0xF2, U'ς'}, {"latin1", 0x85, 0xF785},
+        {"cp1250", 0x96, U'–'},  {"latin3", 0xA1, U'Ħ'},
     };
     for (const auto& c : cases) {
         const std::string byte(1, static_cast<char>(c.byte));

@@ -347,7 +347,13 @@ File: utf8.def 2022/06/07 v1.3c UTF-8 support
 File: latin1.def 2021/02/14 v1.3d Input encoding file
 ) [1
 )log",
-     ""},
+     "latin1"},
+    {"[latin2,utf8]: UTF-8 is no code page",
+     "File: latin2.def 2021/02/14 v1.3d Input encoding file\nFile: utf8.def 2022/06/07 v1.3c UTF-8 support\n", ""},
+    {"[iso-8859-7] from the Greek bundle, then LGR",
+     "File: iso-8859-7.def 2019/01/08 v1.7 Greek input encoding file\nFile: lgrenc.def 2022/06/14 2.1 LGR Greek "
+     "font encoding definitions\n",
+     "iso-8859-7"},
     {"[utf8], then \\inputencoding{maccyr} in the text",
      "(/usr/share/texlive/texmf-dist/tex/latex/cyrillic/maccyr.def\nFile: maccyr.def 2022/06/11 v1.0e Input "
      "encoding file\n",

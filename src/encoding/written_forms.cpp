@@ -1,0 +1,279 @@
+#include "encoding/written_forms.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "encoding/latex_escapes.h"
+#include "encoding/letter_escapes.h"
+#include "engine/utf8.h"
+
+namespace tavlon {
+
+namespace {
+
+constexpr std::size_t LONGEST_FORM = [] {
+    std::size_t longest = 0;
+    for (const LetterEscape& escape : LETTER_ESCAPES) {
+        longest = std::max(longest, name_length(escape.form));
+    }
+    return longest;
+}();
+
+constexpr char32_t LAST_NOTED = 0xFFFF;
+constexpr std::size_t NOTED_COUNT = std::size_t{LAST_NOTED} + 1;
+
+// The letter escapes by their forms, and each character's own form for
+// the way back. Those of escaped_characters.h have their own look-up.
+struct EscapeTables {
+    std::unordered_map<std::string_view, char32_t> by_form;
+    std::vector<std::uint16_t> letter_row;  // by code point: 1 + its first row in LETTER_ESCAPES, 0 for none
+};
+
+EscapeTables build_tables()
+{
+    static_assert(LETTER_ESCAPE_COUNT < 0xFFFF, "a row's number must fit 16 bits");
+    EscapeTables tables;
+    tables.by_form.reserve(LETTER_ESCAPE_COUNT);
+    tables.letter_row.assign(NOTED_COUNT, 0);
+    for (std::size_t row = 0; row < LETTER_ESCAPE_COUNT; ++row) {
+        const LetterEscape& escape = LETTER_ESCAPES[row];
+        tables.by_form.emplace(escape.form, escape.code_point);
+        std::uint16_t& first = tables.letter_row[escape.code_point];
+        first = first == 0 ? static_cast<std::uint16_t>(row + 1) : first;
+    }
+    return tables;
+}
+
+const EscapeTables& tables()
+{
+    static const EscapeTables built = build_tables();
+    return built;
+}
+
+bool is_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Past the control sequence at text[at], a backslash, with the one blank
+// TeX writes after a control word.
+std::size_t past_command(std::string_view text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    if (end >= text.size() || !is_letter(text[end])) {
+        return std::min(end + 1, text.size());
+    }
+    while (end < text.size() && is_letter(text[end])) {
+        ++end;
+    }
+    return end < text.size() && text[end] == ' ' ? end + 1 : end;
+}
+
+// Past the group that opens at text[at], or npos where it does not close
+// within the longest escape.
+std::size_t past_group(std::string_view text, std::size_t at)
+{
+    const std::size_t limit = std::min(text.size(), at + LONGEST_FORM + 2);
+    int depth = 0;
+    for (std::size_t end = at; end < limit; ++end) {
+        depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+        if (depth == 0) {
+            return end + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Past an accent's argument at text[at]: a group, a command or a character.
+std::size_t past_argument(std::string_view text, std::size_t at)
+{
+    if (at >= text.size()) {
+        return std::string_view::npos;
+    }
+    const char c = text[at];
+    if (c == '{') {
+        return past_group(text, at);
+    }
+    if (c == '\\') {
+        return past_command(text, at);
+    }
+    return c == ' ' || c == '}' || static_cast<unsigned char>(c) >= 0x80 ? std::string_view::npos : at + 1;
+}
+
+struct Match {
+    std::size_t length;  // 0 for none
+    char32_t code;
+};
+
+Match find_form(std::string_view form, std::size_t length)
+{
+    const auto& by_form = tables().by_form;
+    const auto found = by_form.find(form);
+    return found == by_form.end() ? Match{0, 0} : Match{length, found->second};
+}
+
+// The escape at text[at], a backslash.
+Match match_escape(std::string_view text, std::size_t at, bool bare_accents)
+{
+    char32_t code = 0;
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    if (const std::size_t length = match_table_escape(bytes + at, text.size() - at, code); length != 0) {
+        return {length, code};
+    }
+    constexpr std::string_view IEC = "\\IeC {";
+    if (text.compare(at, IEC.size(), IEC) == 0) {
+        const std::size_t end = past_group(text, at + IEC.size() - 1);
+        if (end == std::string_view::npos) {
+            return {0, 0};
+        }
+        return find_form(text.substr(at + IEC.size(), end - 1 - at - IEC.size()), end - at);
+    }
+    if (!bare_accents) {
+        return {0, 0};
+    }
+    const std::size_t end = past_argument(text, past_command(text, at));
+    if (end == std::string_view::npos || end - at > LONGEST_FORM) {
+        return {0, 0};
+    }
+    return find_form(text.substr(at, end - at), end - at);
+}
+
+// Appends "\IeC {...}" for code; false where the tables have no escape.
+bool append_escape(char32_t code, std::string& out)
+{
+    unsigned char utf8[4];
+    const std::size_t length = engine::encode_utf8(code, utf8);
+    const std::string_view cyrillic = escape_of_utf8(utf8, length);
+    if (!cyrillic.empty()) {
+        out += cyrillic;
+        return true;
+    }
+    const std::uint16_t row = code <= LAST_NOTED ? tables().letter_row[code] : 0;
+    if (row == 0) {
+        return false;
+    }
+    out += "\\IeC {";
+    out += LETTER_ESCAPES[row - 1].form;
+    out += '}';
+    return true;
+}
+
+// Past the ASCII at text[at], up to a backslash too where escapes are read.
+std::size_t plain_run(std::string_view text, std::size_t at, bool to_backslash)
+{
+    while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80 && !(to_backslash && text[at] == '\\')) {
+        ++at;
+    }
+    return at;
+}
+
+// A byte that starts no character of UTF-8.
+bool is_stray(char32_t code, std::size_t length)
+{
+    return code == engine::REPLACEMENT_CHARACTER && length == 1;
+}
+
+}  // namespace
+
+void WrittenForms::note(char32_t code, std::string_view form)
+{
+    if (code > LAST_NOTED || form.empty() || form.size() > 0xFF) {
+        return;
+    }
+    if (place_.empty()) {
+        place_.assign(NOTED_COUNT, 0);
+    }
+    std::uint32_t& place = place_[code];
+    if (place == 0) {
+        place = static_cast<std::uint32_t>(forms_.size()) << 8 | static_cast<std::uint32_t>(form.size());
+        forms_ += form;
+    }
+}
+
+std::string_view WrittenForms::form_of(char32_t code) const
+{
+    if (code > LAST_NOTED || place_.empty() || place_[code] == 0) {
+        return {};
+    }
+    return std::string_view(forms_).substr(place_[code] >> 8, place_[code] & 0xFF);
+}
+
+std::string read_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 4);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t run = plain_run(text, at, true);
+        out.append(text, at, run - at);
+        at = run;
+        if (at == text.size()) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80 && reading.page != nullptr) {
+            engine::append_utf8(codepage_character(*reading.page, byte), out);
+            ++at;
+            continue;
+        }
+        if (byte >= 0x80) {
+            const auto [code, length] = engine::first_code_point(text.substr(at, 4));
+            if (!is_stray(code, length)) {
+                forms.note(code, text.substr(at, length));
+            }
+            out.append(text, at, length);
+            at += length;
+            continue;
+        }
+        const Match match = match_escape(text, at, reading.bare_accents);
+        if (match.length != 0) {
+            engine::append_utf8(match.code, out);
+            forms.note(match.code, text.substr(at, match.length));
+            at += match.length;
+            continue;
+        }
+        // "\\" is one piece: its second backslash starts no escape.
+        const std::size_t piece = at + 1 < text.size() && text[at + 1] == '\\' ? 2 : 1;
+        out.append(text, at, piece);
+        at += piece;
+    }
+    return out;
+}
+
+std::string write_letters(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms)
+{
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 4);
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const std::size_t run = plain_run(utf8, at, false);
+        out.append(utf8, at, run - at);
+        at = run;
+        if (at == utf8.size()) {
+            break;
+        }
+        const auto [code, length] = engine::first_code_point(utf8.substr(at, 4));
+        const int byte = page != nullptr ? codepage_byte(*page, code) : -1;
+        const std::string_view form = is_stray(code, length) ? std::string_view() : forms.form_of(code);
+        if (is_stray(code, length)) {
+            out += utf8[at];
+        } else if (byte >= 0) {
+            out += static_cast<char>(byte);
+        } else if (!form.empty()) {
+            out += form;
+        } else if (!escape_others || !append_escape(code, out)) {
+            out.append(utf8, at, length);
+        }
+        at += length;
+    }
+    return out;
+}
+
+std::string escape_of(char32_t code)
+{
+    std::string escape;
+    (void)append_escape(code, escape);
+    return escape;
+}
+
+}  // namespace tavlon

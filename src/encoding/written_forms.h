@@ -1,0 +1,54 @@
+// A document's letters as its index writes them, to UTF-8 for the engine
+// and back, each character in the very form the document wrote it. LaTeX
+// writes one letter in several forms ("\"u", "\IeC {\"u}", a latin1 byte,
+// "\"{u}" as a user types it), so the way back follows a record of the form
+// each character came in, kept as the index is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/codepages.h"
+
+namespace tavlon {
+
+// The form each character from U+0080 to U+FFFF came in, the first one seen.
+class WrittenForms {
+public:
+    // Keeps the first form of each character.
+    void note(char32_t code, std::string_view form);
+    // Empty where none was noted.
+    [[nodiscard]] std::string_view form_of(char32_t code) const;
+
+private:
+    std::vector<std::uint32_t> place_;  // by code point: offset << 8 | length, 0 for none
+    std::string forms_;
+};
+
+// How to read an index's letters.
+struct LetterReading {
+    const Codepage* page = nullptr;  // the document's 8-bit bytes; null: UTF-8
+    bool bare_accents = true;        // "\"u", "\k a" as well as "\IeC {...}"
+};
+
+// text in UTF-8: every escape of escaped_characters.h and letter_escapes.h,
+// inside "\IeC {...}" or, with bare_accents, as a bare accent on its
+// letter; the page's bytes; UTF-8 as it is. A bare command of a letter
+// ("\ss{}", "\o", "\AE ") is kept as written, as makeindex sorts it: LaTeX
+// writes those only inside \IeC, and a user's own spelling does not say
+// where it ends. Text must be UTF-8 where page is null. Each character's
+// form is noted in forms.
+[[nodiscard]] std::string read_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms);
+
+// The way back: each character as the page has it, else as forms noted it,
+// else, with escape_others, as "\IeC {...}", which LaTeX reads in any input
+// encoding; else as it is.
+[[nodiscard]] std::string write_letters(std::string_view utf8, const Codepage* page, bool escape_others,
+                                        const WrittenForms& forms);
+
+// The escape of a character in the tables, "\IeC {\L }", or empty.
+[[nodiscard]] std::string escape_of(char32_t code);
+
+}  // namespace tavlon
