@@ -185,6 +185,7 @@ void WrittenForms::note(char32_t code, std::string_view form)
     }
     std::uint32_t& place = place_[code];
     if (place == 0) {
+        has_escapes_ = has_escapes_ || form.front() == '\\';
         place = static_cast<std::uint32_t>(forms_.size()) << 8 | static_cast<std::uint32_t>(form.size());
         forms_ += form;
     }
@@ -202,6 +203,12 @@ std::string read_letters(std::string_view text, const LetterReading& reading, Wr
 {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
+    append_letters(text, reading, forms, out);
+    return out;
+}
+
+void append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out)
+{
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t run = plain_run(text, at, true);
@@ -237,13 +244,19 @@ std::string read_letters(std::string_view text, const LetterReading& reading, Wr
         out.append(text, at, piece);
         at += piece;
     }
-    return out;
 }
 
 std::string write_letters(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms)
 {
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 4);
+    append_written(utf8, page, escape_others, forms, out);
+    return out;
+}
+
+void append_written(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms,
+                    std::string& out)
+{
     std::size_t at = 0;
     while (at < utf8.size()) {
         const std::size_t run = plain_run(utf8, at, false);
@@ -266,7 +279,6 @@ std::string write_letters(std::string_view utf8, const Codepage* page, bool esca
         }
         at += length;
     }
-    return out;
 }
 
 std::string escape_of(char32_t code)

@@ -21,8 +21,12 @@ public:
     void note(char32_t code, std::string_view form);
     // Empty where none was noted.
     [[nodiscard]] std::string_view form_of(char32_t code) const;
+    // Whether any character came as an escape: else every noted form is the
+    // character's own UTF-8, and the way back may leave UTF-8 as it is.
+    [[nodiscard]] bool has_escapes() const { return has_escapes_; }
 
 private:
+    bool has_escapes_ = false;
     std::vector<std::uint32_t> place_;  // by code point: offset << 8 | length, 0 for none
     std::string forms_;
 };
@@ -42,11 +46,19 @@ struct LetterReading {
 // form is noted in forms.
 [[nodiscard]] std::string read_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms);
 
+// The same, appended to out: text may come a piece of whole lines at a
+// time, as no escape reaches past its line.
+void append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out);
+
 // The way back: each character as the page has it, else as forms noted it,
 // else, with escape_others, as "\IeC {...}", which LaTeX reads in any input
 // encoding; else as it is.
 [[nodiscard]] std::string write_letters(std::string_view utf8, const Codepage* page, bool escape_others,
                                         const WrittenForms& forms);
+
+// The same, appended to out, for utf8 a piece of whole characters at a time.
+void append_written(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms,
+                    std::string& out);
 
 // The escape of a character in the tables, "\IeC {\L }", or empty.
 [[nodiscard]] std::string escape_of(char32_t code);

@@ -13,11 +13,6 @@ const Codepage* page_of(const DocumentForm& form)
 
 }  // namespace
 
-std::string index_to_utf8(DocumentForm& form, std::string_view text)
-{
-    return read_letters(text, {page_of(form), true}, form.written);
-}
-
 std::string style_to_utf8(const DocumentForm& form, std::string_view text)
 {
     switch (form.form) {

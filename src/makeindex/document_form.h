@@ -22,9 +22,6 @@ struct DocumentForm {
     WrittenForms written;                // how the indexes wrote each letter, as read
 };
 
-// An index in UTF-8, its letters' forms noted for the way back.
-[[nodiscard]] std::string index_to_utf8(DocumentForm& form, std::string_view text);
-
 // A style. UTF-8 is meant as letters and is taken as it is. Other bytes
 // are the document's code page, or, for escapes, hidden as ^^xx (see
 // hide_8bit_bytes), so that the way back cannot take them for letters.

@@ -1,8 +1,10 @@
 #include "makeindex/inputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 
+#include "encoding/escaped_characters.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "makeindex/index_precheck.h"
@@ -74,47 +76,9 @@ void skip_byte_order_mark(std::string& text)
     }
 }
 
-// ENOMEM when the text outgrows the memory: what was read then goes.
-int read_all(int fd, std::string& text)
-{
-    FileSource source(fd);
-    unsigned char buffer[16 * 1024];
-    try {
-        // Room for the whole file at once, rather than copies as it grows;
-        // one byte more lets the read that finds the end need no more.
-        if (const std::size_t size = regular_file_size(fd); size != 0) {
-            text.reserve(text.size() + size + 1);
-        }
-        for (;;) {
-            const ReadResult got = source.read(buffer, sizeof buffer);
-            if (got.error != 0 || got.count == 0) {
-                return got.error;
-            }
-            if (stop_requested() != 0) {
-                return EINTR;  // a file of gigabytes is not read to its end
-            }
-            text.append(reinterpret_cast<const char*>(buffer), got.count);
-        }
-    } catch (const std::bad_alloc&) {
-        std::string().swap(text);
-        return ENOMEM;
-    }
-}
-
 IndexRun read_failure(const std::string& file, int error)
 {
     return error == ENOMEM ? run_failure(file, "not enough memory to read it whole") : run_failure_errno(file, error);
-}
-
-int read_index(const std::string& path, std::string& text)
-{
-    const OpenResult opened = open_input(path.c_str());
-    if (opened.status != OpenStatus::ok) {
-        return opened.error;
-    }
-    const int error = read_all(opened.fd, text);
-    (void)close_file(opened.fd);  // read only: nothing to lose
-    return error;
 }
 
 std::string first_line(const std::string& text)
@@ -194,22 +158,94 @@ std::string document_of(const std::string& index)
     return base;
 }
 
-IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input, std::vector<SourceText>& indexes)
+namespace {
+
+// What a piece of whole lines shows of the index's own bytes.
+void note_bytes(std::string_view piece, IndexBytes& bytes)
 {
+    bytes.has_escapes = bytes.has_escapes || piece.find({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH}) != std::string_view::npos;
+    bytes.has_8bit = bytes.has_8bit || std::any_of(piece.begin(), piece.end(), [](char c) {
+                         return static_cast<unsigned char>(c) >= 0x80;
+                     });
+}
+
+// fd whole into text, its letters read a piece of whole lines at a time as
+// they arrive: an index of escapes, four times its letters, is never held
+// whole as written. ENOMEM when the text outgrows the memory.
+int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, std::string& text, IndexBytes& bytes)
+{
+    constexpr std::size_t PIECE = std::size_t{1} << 20;
+    FileSource source(fd);
+    std::string piece;  // what has come, from the start of a line
+    bool first = true;
+    try {
+        // Room for the letters at once: as many bytes as the file, which
+        // escapes only shrink; untouched room costs nothing.
+        if (const std::size_t size = regular_file_size(fd); size != 0) {
+            text.reserve(text.size() + size + size / 2);
+        }
+        for (;;) {
+            const std::size_t held = piece.size();
+            piece.resize(held + PIECE);
+            const ReadResult got = source.read(reinterpret_cast<unsigned char*>(piece.data() + held), PIECE);
+            piece.resize(held + got.count);
+            if (got.error != 0) {
+                return got.error;
+            }
+            if (stop_requested() != 0) {
+                return EINTR;  // a file of gigabytes is not read to its end
+            }
+            if (first) {
+                skip_byte_order_mark(piece);
+                first = piece.empty() && got.count != 0;
+            }
+            const bool ended = got.count == 0;
+            const std::size_t line_end = piece.rfind('\n');
+            const std::size_t whole = ended ? piece.size() : line_end == std::string::npos ? 0 : line_end + 1;
+            const std::string_view lines(piece.data(), whole);
+            note_bytes(lines, bytes);
+            append_letters(lines, reading, forms, text);
+            piece.erase(0, whole);
+            if (ended) {
+                return 0;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        std::string().swap(text);
+        return ENOMEM;
+    }
+}
+
+int read_index_letters(const std::string& path, const LetterReading& reading, WrittenForms& forms, std::string& text,
+                       IndexBytes& bytes)
+{
+    const OpenResult opened = open_input(path.c_str());
+    if (opened.status != OpenStatus::ok) {
+        return opened.error;
+    }
+    const int error = read_letters_of(opened.fd, reading, forms, text, bytes);
+    (void)close_file(opened.fd);  // read only: nothing to lose
+    return error;
+}
+
+}  // namespace
+
+IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input, const Codepage* page,
+                      WrittenForms& forms, std::vector<SourceText>& indexes, IndexBytes& bytes)
+{
+    const LetterReading reading{page, true};
     for (const std::string& path : paths) {
         SourceText index{path, {}};
-        if (const int error = read_index(path, index.text); error != 0) {
+        if (const int error = read_index_letters(path, reading, forms, index.text, bytes); error != 0) {
             return read_failure(path, error);
         }
-        skip_byte_order_mark(index.text);
         indexes.push_back(std::move(index));
     }
     if (standard_input) {
         SourceText index{STANDARD_INPUT, {}};
-        if (const int error = read_all(0, index.text); error != 0) {
+        if (const int error = read_letters_of(0, reading, forms, index.text, bytes); error != 0) {
             return read_failure(STANDARD_INPUT, error);
         }
-        skip_byte_order_mark(index.text);
         indexes.push_back(std::move(index));
     }
     return {};
@@ -219,8 +255,6 @@ IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view k
 {
     for (const SourceText& index : indexes) {
         const IndexScan scan = scan_index(index.text, keyword);
-        scanned.has_escapes = scanned.has_escapes || scan.has_escapes;
-        scanned.has_8bit = scanned.has_8bit || scan.has_8bit;
         if (scan.first_split_line != 0) {
             // splitindex makes one file per index and sorts each.
             return run_failure(index.file + ":" + std::to_string(scan.first_split_line),

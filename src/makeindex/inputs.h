@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/written_forms.h"
 #include "engine/index_engine.h"
 #include "makeindex/run_result.h"
 
@@ -32,9 +33,18 @@ inline constexpr char STYLE_FINDER[] = "kpsewhich";
 // makes of doc.idx).
 [[nodiscard]] std::string document_of(const std::string& index);
 
-// Each index file, then standard input where asked for, read whole.
-[[nodiscard]] IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input,
-                                    std::vector<SourceText>& indexes);
+// What the indexes' own bytes showed before their letters were read.
+struct IndexBytes {
+    bool has_escapes = false;  // "\IeC {\", the head of LaTeX's letter escapes
+    bool has_8bit = false;     // a byte from 80 up
+};
+
+// Each index file, then standard input where asked for, read whole, its
+// letters to UTF-8 as they arrive (see append_letters): page's bytes where
+// the document's log names its 8-bit input encoding, else UTF-8; each
+// letter's form noted in forms for the way back.
+[[nodiscard]] IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input, const Codepage* page,
+                                    WrittenForms& forms, std::vector<SourceText>& indexes, IndexBytes& bytes);
 
 // A LaTeX source given for its index (thesis.tex for thesis.idx) is
 // refused in one line, rather than with a rejected line for each \index in
@@ -42,8 +52,6 @@ inline constexpr char STYLE_FINDER[] = "kpsewhich";
 [[nodiscard]] IndexRun refuse_latex_source(const SourceText& index, const std::string& kept);
 
 struct IndexesScanned {
-    bool has_escapes = false;
-    bool has_8bit = false;
     std::string first_non_utf8;  // "doc.idx:3", the first line that is not UTF-8
 };
 

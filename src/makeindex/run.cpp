@@ -195,7 +195,8 @@ private:
     std::string unrecorded_language_;
     std::vector<std::string> notes_;
     std::vector<SourceText> styles_;   // as the user's files hold them
-    std::vector<SourceText> indexes_;  // likewise
+    std::vector<SourceText> indexes_;  // their letters in UTF-8, as read
+    IndexBytes index_bytes_;           // what their own bytes showed
     DocumentForm form_;
     std::string start_page_;
     std::string closing_;   // the transcript's last lines, once the .ind is staged
@@ -426,9 +427,15 @@ IndexRun IndexJob::read_styles()
     return {};
 }
 
+// The letters are read as the bytes arrive, by the code page the
+// document's log names where it names one.
 IndexRun IndexJob::read_indexes()
 {
-    if (IndexRun run = tavlon::read_indexes(index_paths_, request_.from_standard_input, indexes_); run.failed) {
+    const int error = read_document_log();
+    const Codepage* const page = error == 0 ? find_codepage(input_encoding(log_text_)) : nullptr;
+    if (IndexRun run = tavlon::read_indexes(index_paths_, request_.from_standard_input, page, form_.written, indexes_,
+                                            index_bytes_);
+        run.failed) {
         return run;
     }
     log_due_ = true;
@@ -455,11 +462,11 @@ IndexRun IndexJob::choose_form()
     if (IndexRun run = scan_indexes(indexes_, style.keyword, scanned); run.failed) {
         return run;
     }
-    form_.form = scanned.has_escapes ? Form::escapes : Form::utf8;
+    form_.form = index_bytes_.has_escapes ? Form::escapes : Form::utf8;
     const std::string log = document_.empty() ? std::string() : document_ + ".log";
     const int error = read_document_log();
     const std::string encoding = error == 0 ? input_encoding(log_text_) : std::string();
-    if (!scanned.has_8bit) {
+    if (!index_bytes_.has_8bit) {
         // Nothing in the index tells: what we add (a heading) reaches an
         // 8-bit document as escapes, which it reads in any input encoding.
         if (!encoding.empty()) {
@@ -532,11 +539,8 @@ IndexRun IndexJob::sort()
     for (const SourceText& style : styles_) {
         input.styles.push_back({style.file, style_to_utf8(form_, style.text)});
     }
-    // Each index is whole in memory once only, in one form or the other.
     for (SourceText& index : indexes_) {
-        std::string utf8 = index_to_utf8(form_, index.text);
-        std::string().swap(index.text);
-        input.indexes.push_back({index.file, std::move(utf8)});
+        input.indexes.push_back(std::move(index));
     }
     settle_unrecorded_language(input.indexes);
     input.base = base_style(language_, request_.order);
