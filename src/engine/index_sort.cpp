@@ -124,12 +124,15 @@ public:
                              [](char c) { return c != ' '; });
                 sorted = blankless_;
             }
-            const Headings::First& heading = headings_.of(sorted);
-            first = first == nullptr ? &heading : first;
-            keys += static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
+            const std::size_t rank_at = keys.size();
+            keys += '\0';  // the class's rank, once the key tells the class
             const std::size_t key_start = keys.size();
             collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
+            const Headings::First& heading =
+                headings_.of(sorted, primary_of(std::string_view(keys).substr(key_start, key_size)));
+            first = first == nullptr ? &heading : first;
+            keys[rank_at] = static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
             keys += FIELD_END;
             if (level.has_text || letter_ordering_) {
                 collation_.append_sort_key(comma_first(level_text(level), commaless_), keys);
@@ -345,7 +348,7 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
                        SortOptions options)
 {
     const ClassOrder order = class_order(style.character_order);
-    Headings headings(collation);
+    Headings headings(collation, style.icu_locale);
     KeyMaker maker(collation, headings, order, options.letter_ordering);
     std::string keys;
     keys.reserve(keys_bound(entries));
