@@ -20,6 +20,7 @@ struct EntryLevel {
     std::string_view key;
     std::string_view text;
     bool has_text = false;
+    std::string_view shown;  // as written, where babel's shorthands make the text shown another; else empty
 };
 
 // An entry's levels, one to three, viewed in its reading's levels.
@@ -85,6 +86,10 @@ struct ReadOptions {
     // become one space.
     bool compress_blanks = false;
     StopCheck stopped = nullptr;
+    // babel's German shorthands: "u, "s and the like are the letters they
+    // make (ü, ß) in the key and the text the entry sorts by, and stay as
+    // written in the text shown, where babel makes them those letters.
+    bool letter_shorthands = false;
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines

@@ -88,6 +88,8 @@ void append_text(std::string_view text, std::string& keys)
 
 std::string_view level_text(const EntryLevel& level) { return level.has_text ? level.text : level.key; }
 
+std::string_view level_shown(const EntryLevel& level) { return level.shown.empty() ? level_text(level) : level.shown; }
+
 // A heading that ends at a comma comes before the longer ones that begin
 // with it, "Smith, J." before "Smith J." and "Smith-Jones", as editors and
 // makeindex's byte order have it, where ICU's root puts the blank and the
@@ -438,7 +440,7 @@ SortedIndex sort_index(const std::vector<IndexEntry>& entries, const Style& styl
                 index.groups.back().items.reserve(group_items[index.groups.size() - 1]);
             }
             for (std::size_t depth = placed[i].shared; depth < placed[i].levels; ++depth) {
-                index.groups.back().items.push_back({static_cast<int>(depth), level_text(entry.levels[depth]), {}});
+                index.groups.back().items.push_back({static_cast<int>(depth), level_shown(entry.levels[depth]), {}});
             }
         }
         refs.push_back(ref_of(entry));
