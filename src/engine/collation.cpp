@@ -42,6 +42,24 @@ void to_utf16(std::string_view utf8, std::u16string& out)
     }
 }
 
+std::string utf8_of(std::u16string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        append_utf8(c, out);
+    }
+    return out;
+}
+
+std::string_view primary_of(std::string_view sort_key)
+{
+    return sort_key.substr(0, sort_key.find('\x01'));  // ICU's level separator
+}
+
 CollationOpening Collation::open(const CollationSettings& settings)
 {
     const icu::Loading& loading = icu::load();
@@ -101,6 +119,14 @@ void Collation::append_sort_key(std::string_view utf8, std::string& key) const
         }
         room = needed > 0 ? static_cast<std::size_t>(needed) : room * 2;
     }
+}
+
+std::string Collation::primary_key(std::string_view utf8) const
+{
+    std::string key;
+    append_sort_key(utf8, key);
+    key.resize(primary_of(key).size());
+    return key;
 }
 
 int Collation::compare(std::string_view a, std::string_view b) const

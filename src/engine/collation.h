@@ -40,6 +40,9 @@ public:
     // byte strings. Bytes that are not UTF-8 count as U+FFFD.
     void append_sort_key(std::string_view utf8, std::string& key) const;
 
+    // utf8's primary weights: primary_of its sort key.
+    [[nodiscard]] std::string primary_key(std::string_view utf8) const;
+
     // <0, 0, >0 as ICU compares a and b.
     [[nodiscard]] int compare(std::string_view a, std::string_view b) const;
 
@@ -61,5 +64,12 @@ struct IcuVersion {
 
 // utf8 as UTF-16 in out (replaced), bytes that are not UTF-8 as U+FFFD.
 void to_utf16(std::string_view utf8, std::u16string& out);
+
+// UTF-16 text as UTF-8.
+[[nodiscard]] std::string utf8_of(std::u16string_view text);
+
+// The primary level of a key that append_sort_key gave: what it weighs at
+// ICU's primary strength, compared as bytes.
+[[nodiscard]] std::string_view primary_of(std::string_view sort_key);
 
 }  // namespace tavlon::engine

@@ -11,6 +11,8 @@
 // The same tag as ICU's own, so that the linked backend needs no casts.
 struct UCollator;
 struct UNormalizer2;
+struct USet;
+struct ULocaleData;
 
 namespace tavlon::engine::icu {
 
@@ -55,6 +57,10 @@ constexpr int SCRIPT_KATAKANA = 22;
 constexpr int SCRIPT_LATIN = 25;
 constexpr int SCRIPT_THAI = 38;
 
+// ULocaleDataExemplarSetType
+constexpr int EXEMPLARS_STANDARD = 0;
+constexpr int EXEMPLARS_INDEX = 2;
+
 // UCharCategory values of u_charType that the engine asks about.
 constexpr int DECIMAL_DIGIT_NUMBER = 9;
 
@@ -87,6 +93,17 @@ struct Api {
     int32_t (*unorm2_normalize)(const UNormalizer2* normalizer, const char16_t* text, int32_t length, char16_t* out,
                                 int32_t capacity, int* status);
     void (*u_getVersion)(uint8_t version[4]);
+
+    // The letters a locale heads its index with; null where this ICU lacks
+    // them, and the headings then go by the first letter alone.
+    ULocaleData* (*ulocdata_open)(const char* locale, int* status);
+    void (*ulocdata_close)(ULocaleData* data);
+    USet* (*ulocdata_getExemplarSet)(ULocaleData* data, USet* fill, uint32_t options, int type, int* status);
+    USet* (*uset_openEmpty)();
+    void (*uset_close)(USet* set);
+    int32_t (*uset_getItemCount)(const USet* set);
+    int32_t (*uset_getItem)(const USet* set, int32_t index, int32_t* start, int32_t* end, char16_t* text,
+                            int32_t capacity, int* status);
 };
 
 struct Loading {

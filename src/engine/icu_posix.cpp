@@ -4,9 +4,11 @@
 #include "icu_api.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ulocdata.h>
 #include <unicode/unorm2.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 #include <unicode/uversion.h>
 #include <unicode/utypes.h>
@@ -79,6 +81,25 @@ constexpr Api LINKED = {
         });
     },
     [](uint8_t version[4]) { ::u_getVersion(version); },
+    [](const char* locale, int* status) {
+        return with_status(status, [&](UErrorCode* code) { return ::ulocdata_open(locale, code); });
+    },
+    [](ULocaleData* data) { ::ulocdata_close(data); },
+    [](ULocaleData* data, USet* fill, uint32_t options, int type, int* status) {
+        return with_status(status, [&](UErrorCode* code) {
+            return ::ulocdata_getExemplarSet(data, fill, options, static_cast<ULocaleDataExemplarSetType>(type),
+                                             code);
+        });
+    },
+    [] { return ::uset_openEmpty(); },
+    [](USet* set) { ::uset_close(set); },
+    [](const USet* set) { return ::uset_getItemCount(set); },
+    [](const USet* set, int32_t index, int32_t* start, int32_t* end, char16_t* text, int32_t capacity,
+       int* status) {
+        return with_status(status, [&](UErrorCode* code) {
+            return ::uset_getItem(set, index, start, end, text, capacity, code);
+        });
+    },
 };
 
 }  // namespace

@@ -25,6 +25,22 @@ bool find(HMODULE library, const char* name, Function& function)
     return found != nullptr;
 }
 
+// The locale's index letters, which the engine does without where one of
+// them is missing: all of them, or none.
+void fill_index_letters(HMODULE common, HMODULE collation, Api& api)
+{
+    const bool found = find(collation, "ulocdata_open", api.ulocdata_open) &&
+                       find(collation, "ulocdata_close", api.ulocdata_close) &&
+                       find(collation, "ulocdata_getExemplarSet", api.ulocdata_getExemplarSet) &&
+                       find(common, "uset_openEmpty", api.uset_openEmpty) &&
+                       find(common, "uset_close", api.uset_close) &&
+                       find(common, "uset_getItemCount", api.uset_getItemCount) &&
+                       find(common, "uset_getItem", api.uset_getItem);
+    if (!found) {
+        api.ulocdata_open = nullptr;
+    }
+}
+
 // Fills api from the common library and the collation one (the same
 // module for icu.dll); names the first function missing.
 std::string fill(HMODULE common, HMODULE collation, Api& api)
@@ -56,6 +72,7 @@ std::string fill(HMODULE common, HMODULE collation, Api& api)
             return std::string("Windows' ICU lacks ") + need.name;
         }
     }
+    fill_index_letters(common, collation, api);
     return {};
 }
 

@@ -62,7 +62,8 @@ Entries read_indexes(EngineInput& input, const Style& style, EngineRun& run)
     Entries read;
     for (SourceText& source : input.indexes) {
         IndexReading reading =
-            read_index(source.text, source.file, style, {input.options.compress_blanks, input.stopped});
+            read_index(source.text, source.file, style,
+                       {input.options.compress_blanks, input.stopped, input.options.letter_shorthands});
         if (reading.stopped) {
             run.stopped = true;
             return read;

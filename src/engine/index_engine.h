@@ -25,6 +25,7 @@ struct EngineOptions {
     bool no_implicit_ranges = false;  // -r
     std::string start_page;           // -p: written with setpage_*; empty for none
     bool quiet = false;               // -q: the transcript alone says what happened
+    bool letter_shorthands = false;   // babel's German "a, "s...: sorted as ä, ß, kept as written
 };
 
 struct EngineInput {

@@ -38,19 +38,6 @@ KeyClass script_class(int script)
     }
 }
 
-std::string utf8_of(std::u16string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        append_utf8(c, out);
-    }
-    return out;
-}
-
 // Japanese groups go by the katakana, Korean ones by the initial consonant.
 std::string east_asian_heading(KeyClass key_class, char32_t c)
 {
@@ -67,6 +54,12 @@ std::string east_asian_heading(KeyClass key_class, char32_t c)
     }
     append_utf8(c, out);
     return out;
+}
+
+bool is_alphabet(KeyClass key_class)
+{
+    return key_class != KeyClass::symbols && key_class != KeyClass::numbers && key_class != KeyClass::japanese &&
+           key_class != KeyClass::korean && key_class != KeyClass::han;
 }
 
 }  // namespace
@@ -99,9 +92,16 @@ ClassOrder class_order(std::string_view character_order)
     return order;
 }
 
-const Headings::First& Headings::of(std::string_view key)
+Headings::Headings(const Collation& collation, const std::string& locale)
+    : collation_(collation), labels_(collation, locale)
 {
-    const char32_t c = first_code_point(key).first;
+    for (const IndexLabels::Label& label : labels_.labels()) {
+        label_firsts_.push_back({class_of(first_code_point(label.heading).first), label.primary, label.heading});
+    }
+}
+
+const Headings::First& Headings::of_character(char32_t c)
+{
     auto found = seen_.find(c);
     if (found == seen_.end()) {
         found = seen_.emplace(c, classify(c)).first;
@@ -109,11 +109,23 @@ const Headings::First& Headings::of(std::string_view key)
     return found->second;
 }
 
+// Kana, hangul and hanzi keep their own headings; a key goes under a label
+// only of its own class, so that its group follows from its class's place.
+const Headings::First& Headings::of(std::string_view key, std::string_view primary)
+{
+    const First& first = of_character(first_code_point(key).first);
+    if (is_alphabet(first.key_class) && !label_firsts_.empty()) {
+        const std::size_t label = labels_.find(primary);
+        if (label != IndexLabels::NONE && label_firsts_[label].key_class == first.key_class) {
+            return label_firsts_[label];
+        }
+    }
+    return first;
+}
+
 std::string Headings::primary(std::u16string_view text) const
 {
-    std::string key;
-    collation_.append_sort_key(utf8_of(text), key);
-    return key.substr(0, key.find('\x01'));
+    return collation_.primary_key(utf8_of(text));
 }
 
 // A letter that is no other with marks may still be one at the first
@@ -145,30 +157,35 @@ std::u16string Headings::first_of_its_weight(char32_t c, const std::string& weig
     return best;
 }
 
-Headings::First Headings::classify(char32_t c) const
+KeyClass Headings::class_of(char32_t c) const
 {
     const icu::Api& api = collation_.api();
     const auto code = static_cast<int32_t>(c);
     const std::int8_t type = api.u_charType(code);
-    First first;
     if (c == 0 || (type >= NUMBER_DECIMAL && type <= NUMBER_OTHER)) {
-        first.key_class = c == 0 ? KeyClass::symbols : KeyClass::numbers;
-        return first;
+        return c == 0 ? KeyClass::symbols : KeyClass::numbers;
     }
     if (type < LETTER_UPPERCASE || type > LETTER_OTHER || type == LETTER_MODIFIER) {
-        return first;
+        return KeyClass::symbols;
     }
     int status = icu::ZERO_ERROR;
-    first.key_class = script_class(api.uscript_getScript(code, &status));
-    if (first.key_class == KeyClass::symbols) {
-        return first;
-    }
-    if (first.key_class == KeyClass::japanese || first.key_class == KeyClass::korean ||
-        first.key_class == KeyClass::han) {
+    return script_class(api.uscript_getScript(code, &status));
+}
+
+Headings::First Headings::classify(char32_t c) const
+{
+    const icu::Api& api = collation_.api();
+    First first;
+    first.key_class = class_of(c);
+    if (!is_alphabet(first.key_class)) {
+        if (first.key_class == KeyClass::symbols || first.key_class == KeyClass::numbers) {
+            return first;
+        }
         first.heading = east_asian_heading(first.key_class, c);
         first.group = first.heading;
         return first;
     }
+    int status = icu::ZERO_ERROR;
     // The heading is the letter without the marks that do not make it
     // another letter in this order: ё under Е, but й apart from и.
     append_utf8(c, first.heading);

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "collation.h"
+#include "index_labels.h"
 
 namespace tavlon::engine {
 
@@ -27,25 +29,31 @@ struct ClassOrder {
 };
 [[nodiscard]] ClassOrder class_order(std::string_view character_order);
 
-// The class of a key and the group it opens, decided by its first
-// character; computed once per character.
+// The class of a key, by its first character, and the group it opens: the
+// locale's index letter that the key begins with (CH for "chata" in
+// Czech), else its first letter; computed once per character and letter.
 class Headings {
 public:
-    explicit Headings(const Collation& collation) : collation_(collation) {}
+    Headings(const Collation& collation, const std::string& locale);
 
     struct First {
         KeyClass key_class = KeyClass::symbols;
         std::string group;    // items of one class and group share a heading
         std::string heading;  // UTF-8, for letters
     };
-    [[nodiscard]] const First& of(std::string_view key);
+    // primary: the key's primary weights (primary_of its sort key).
+    [[nodiscard]] const First& of(std::string_view key, std::string_view primary);
 
 private:
+    [[nodiscard]] const First& of_character(char32_t c);
+    [[nodiscard]] KeyClass class_of(char32_t c) const;
     [[nodiscard]] First classify(char32_t c) const;
     [[nodiscard]] std::string primary(std::u16string_view text) const;
     [[nodiscard]] std::u16string first_of_its_weight(char32_t c, const std::string& weight) const;
 
     const Collation& collation_;
+    IndexLabels labels_;
+    std::vector<First> label_firsts_;  // one for each of labels_
     std::unordered_map<char32_t, First> seen_;
 };
 

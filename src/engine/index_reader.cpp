@@ -143,26 +143,59 @@ std::string read_page(std::string_view line, std::size_t at, const Style& style,
     return pages.read(page, entry.letters);
 }
 
+// The letters babel's German shorthands make ("a is ä, "S is SS), as
+// german.ldf and ngerman.ldf declare them; empty where "c is none.
+std::string_view shorthand_letters(char c)
+{
+    static constexpr std::pair<char, std::string_view> LETTERS[] = {
+        {'a', "\xC3\xA4"}, {'o', "\xC3\xB6"}, {'u', "\xC3\xBC"}, {'A', "\xC3\x84"}, {'O', "\xC3\x96"},
+        {'U', "\xC3\x9C"}, {'e', "\xC3\xAB"}, {'E', "\xC3\x8B"}, {'i', "\xC3\xAF"}, {'I', "\xC3\x8F"},
+        {'s', "\xC3\x9F"}, {'z', "\xC3\x9F"}, {'S', "SS"},         {'Z', "SZ"},
+    };
+    for (const auto& [letter, made] : LETTERS) {
+        if (letter == c) {
+            return made;
+        }
+    }
+    return {};
+}
+
+constexpr char SHORTHAND = '"';
+
 // Splits the first argument into levels, key and text, and the encap; the
 // quote makes its next character plain and goes, unless the escape precedes
 // it. The fields come in the order they are written to the storage, so each
-// one grows at its end until the next begins.
+// one grows at its end until the next begins; where babel's shorthands make
+// letters, the key and text made of them follow.
 class ArgumentSplitter {
 public:
     ArgumentSplitter(const Style& style, ReadOptions options, std::vector<char>& storage,
                      std::vector<EntryLevel>& levels)
-        : style_(style), options_(options), storage_(storage), levels_out_(levels)
+        : style_(style),
+          options_(options),
+          storage_(storage),
+          levels_out_(levels),
+          // A " that the style makes an operator or the escape is no shorthand.
+          shorthands_(options.letter_shorthands && style.level != SHORTHAND && style.actual != SHORTHAND &&
+                      style.encap != SHORTHAND && style.escape != SHORTHAND)
     {
     }
 
     [[nodiscard]] std::string split(std::string_view argument, IndexEntry& entry)
     {
-        open(levels_[0].key);
+        open(levels_[0].key, 0);
         for (std::size_t at = 0; at < argument.size(); ++at) {
             const char c = argument[at];
+            // After the escape, " is LaTeX's umlaut (\"u), not babel's.
+            const bool shorthand = shorthands_ && c == SHORTHAND && at + 1 < argument.size() &&
+                                   (at == 0 || argument[at - 1] != style_.escape);
+            const std::string_view made = shorthand ? shorthand_letters(argument[at + 1]) : std::string_view();
             if (c == style_.escape && at + 1 < argument.size() &&
                 (argument[at + 1] == style_.quote || argument[at + 1] == style_.escape)) {
                 append(argument.substr(at, 2));
+                ++at;
+            } else if (!made.empty()) {
+                append_shorthand(argument.substr(at, 2), made);
                 ++at;
             } else if (c == style_.quote && at + 1 < argument.size()) {
                 append(argument.substr(++at, 1));
@@ -178,7 +211,11 @@ private:
         Span key;
         Span text;
         bool has_text = false;
+        Span shown;
     };
+
+    // Each level's key and text, then the encap, as numbered for made_.
+    static constexpr std::size_t FIELDS = 2 * MAX_LEVELS + 1;
 
     // Acts on c where it is one of the style's operators; the fault, if any.
     std::string operator_at(char c, std::size_t at)
@@ -190,29 +227,69 @@ private:
             return "an extra " + quoted_char(c) + " at position " + std::to_string(at + 1) + " of the first argument";
         }
         if (c == style_.level) {
-            open(levels_[count_++].key);
+            open(levels_[count_].key, 2 * count_);
+            ++count_;
         } else if (c == style_.actual) {
             levels_[count_ - 1].has_text = true;
-            open(levels_[count_ - 1].text);
+            open(levels_[count_ - 1].text, 2 * count_ - 1);
         } else if (c == style_.encap) {
             in_encap_ = true;
-            open(encap_);
+            open(encap_, FIELDS - 1);
         } else {
             append(std::string_view(&c, 1));
         }
         return {};
     }
 
-    void open(Span& field)
+    void open(Span& field, std::size_t number)
     {
         field.start = storage_.size();
         current_ = &field;
+        field_ = number;
     }
 
     void append(std::string_view text)
     {
         storage_.insert(storage_.end(), text.begin(), text.end());
         current_->size += text.size();
+        if (shorthands_) {
+            made_[field_] += text;
+        }
+    }
+
+    void append_shorthand(std::string_view written, std::string_view made)
+    {
+        storage_.insert(storage_.end(), written.begin(), written.end());
+        current_->size += written.size();
+        made_[field_] += made;
+        has_shorthand_[field_] = true;
+    }
+
+    Span store(const std::string& text)
+    {
+        const Span span{storage_.size(), text.size()};
+        storage_.insert(storage_.end(), text.begin(), text.end());
+        return span;
+    }
+
+    // A level's key and text become what its shorthands make, after every
+    // field as written; the one shown stays as written.
+    void use_made_letters()
+    {
+        for (std::size_t i = 0; i < count_; ++i) {
+            LevelSpans& level = levels_[i];
+            const bool in_key = has_shorthand_[2 * i];
+            const bool in_text = has_shorthand_[2 * i + 1];
+            if (level.text.size != 0 ? in_text : in_key) {
+                level.shown = level.text.size != 0 ? level.text : level.key;
+            }
+            if (in_key) {
+                level.key = store(made_[2 * i]);
+            }
+            if (in_text) {
+                level.text = store(made_[2 * i + 1]);
+            }
+        }
     }
 
     // Blanks around the field go, and runs of them within become one space.
@@ -239,10 +316,14 @@ private:
     // Empty levels may only trail, and are dropped; an empty text is none.
     std::string finish(IndexEntry& entry)
     {
+        if (shorthands_) {
+            use_made_letters();
+        }
         if (options_.compress_blanks) {
             for (std::size_t i = 0; i < count_; ++i) {
                 compress(levels_[i].key);
                 compress(levels_[i].text);
+                compress(levels_[i].shown);
             }
             compress(encap_);
         }
@@ -257,7 +338,7 @@ private:
         const std::size_t first = levels_out_.size();
         for (std::size_t i = 0; i < count_; ++i) {
             const LevelSpans& level = levels_[i];
-            levels_out_.emplace_back(view(storage_, level.key), view(storage_, level.text));
+            levels_out_.emplace_back(view(storage_, level.key), view(storage_, level.text), view(storage_, level.shown));
         }
         entry.first_level = levels_out_.data() + first;
         entry.level_count = static_cast<std::uint8_t>(count_);
@@ -284,6 +365,10 @@ private:
     Span encap_;
     Span* current_ = nullptr;
     bool in_encap_ = false;
+    bool shorthands_;
+    std::size_t field_ = 0;
+    std::array<std::string, FIELDS> made_;  // each field with the shorthands' letters, where shorthands_
+    std::array<bool, FIELDS> has_shorthand_{};
 };
 
 // Reads lines into entries whose texts and levels are views into storage
@@ -356,6 +441,18 @@ private:
     PageReader pages_{style_};
 };
 
+// The length of the lines that may hold a shorthand.
+std::size_t shorthand_room(std::string_view text)
+{
+    std::size_t room = 0;
+    for (std::size_t at = text.find(SHORTHAND); at != std::string_view::npos; at = text.find(SHORTHAND, at)) {
+        const std::size_t start = text.rfind('\n', at) + 1;  // 0 for the first line
+        at = std::min(text.find('\n', at), text.size());
+        room += at - start;
+    }
+    return room;
+}
+
 }  // namespace
 
 std::string RejectedLine::described() const { return why + ", in " + text; }
@@ -365,9 +462,10 @@ std::string RejectedLine::message() const { return file + ":" + std::to_string(l
 IndexReading read_index(std::string_view text, std::string_view file, const Style& style, ReadOptions options)
 {
     IndexReading reading;
-    // A line's fields are never longer than the line, so the storage, once
-    // reserved, never moves the bytes that entries view; nor do the levels.
-    reading.storage.reserve(file.size() + 1 + text.size());
+    // A line's fields are never longer than the line, nor the letters its
+    // shorthands make longer than them, so the storage, once reserved, never
+    // moves the bytes that entries view; nor do the levels.
+    reading.storage.reserve(file.size() + 1 + text.size() + (options.letter_shorthands ? shorthand_room(text) : 0));
     reading.storage.insert(reading.storage.end(), file.begin(), file.end());
     reading.storage.push_back('\0');
     const char* const file_name = reading.storage.data();

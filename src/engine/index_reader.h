@@ -15,29 +15,37 @@
 namespace tavlon::engine {
 
 // One level of an entry: the key it sorts by and, after the actual
-// character, the text shown instead of the key. Both are views into the
-// storage of the reading it comes from, the text after the key, so a level
-// is held in 16 bytes: an index holds hundreds of thousands.
+// character, the text shown instead of the key; and, where babel's
+// shorthands make the key or text another, the one written. All are views
+// into the storage of the reading it comes from, within a line's reach of
+// the key, so that a level is held in 24 bytes: an index holds hundreds of
+// thousands.
 class EntryLevel {
 public:
     EntryLevel() = default;
-    // text empty for none; else it lies after key, within a line's reach.
-    EntryLevel(std::string_view key, std::string_view text)
+    // text and shown empty for none.
+    EntryLevel(std::string_view key, std::string_view text, std::string_view shown = {})
         : key_(key.data()), key_size_(static_cast<std::uint16_t>(key.size())),
-          text_offset_(text.empty() ? std::uint16_t{0} : static_cast<std::uint16_t>(text.data() - key.data())),
-          text_size_(static_cast<std::uint16_t>(text.size()))
+          text_offset_(text.empty() ? std::int16_t{0} : static_cast<std::int16_t>(text.data() - key.data())),
+          text_size_(static_cast<std::uint16_t>(text.size())),
+          shown_offset_(shown.empty() ? std::int16_t{0} : static_cast<std::int16_t>(shown.data() - key.data())),
+          shown_size_(static_cast<std::uint16_t>(shown.size()))
     {
     }
 
     [[nodiscard]] std::string_view key() const { return {key_, key_size_}; }
     [[nodiscard]] std::string_view text() const { return {key_ + text_offset_, text_size_}; }
     [[nodiscard]] bool has_text() const { return text_size_ != 0; }
+    // As written, where babel's shorthands make the text shown another; else empty.
+    [[nodiscard]] std::string_view shown() const { return {key_ + shown_offset_, shown_size_}; }
 
 private:
     const char* key_ = nullptr;
     std::uint16_t key_size_ = 0;
-    std::uint16_t text_offset_ = 0;
+    std::int16_t text_offset_ = 0;
     std::uint16_t text_size_ = 0;
+    std::int16_t shown_offset_ = 0;
+    std::uint16_t shown_size_ = 0;
 };
 
 // An entry's levels, one to three, viewed in its reading's levels.
@@ -113,6 +121,10 @@ struct ReadOptions {
     // become one space.
     bool compress_blanks = false;
     StopCheck stopped = nullptr;
+    // babel's German shorthands: "u, "s and the like are the letters they
+    // make (ü, ß) in the key and the text the entry sorts by, and stay as
+    // written in the text shown, where babel makes them those letters.
+    bool letter_shorthands = false;
 };
 
 // Reads every line of an .idx (UTF-8 or 8-bit bytes) named file; lines

@@ -83,6 +83,8 @@ std::uint64_t head_of(std::string_view key)
 
 std::string_view level_text(const EntryLevel& level) { return level.has_text() ? level.text() : level.key(); }
 
+std::string_view level_shown(const EntryLevel& level) { return level.shown().empty() ? level_text(level) : level.shown(); }
+
 // A heading that ends at a comma comes before the longer ones that begin
 // with it, "Smith, J." before "Smith J." and "Smith-Jones", as editors and
 // makeindex's byte order have it, where ICU's root puts the blank and the
@@ -119,12 +121,15 @@ public:
                              [](char c) { return c != ' '; });
                 sorted = blankless_;
             }
-            const Headings::First& heading = headings_.of(sorted);
-            first = first == nullptr ? &heading : first;
-            keys += static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
+            const std::size_t rank_at = keys.size();
+            keys += '\0';  // the class's rank, once the key tells the class
             const std::size_t key_start = keys.size();
             collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
+            const Headings::First& heading =
+                headings_.of(sorted, primary_of(std::string_view(keys).substr(key_start, key_size)));
+            first = first == nullptr ? &heading : first;
+            keys[rank_at] = static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
             keys += FIELD_END;
             const std::size_t place = keys.size();
             keys += SAME_AS_KEY;
@@ -355,7 +360,7 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
     SortOutcome outcome;
     outcome.stopped = true;  // until the end is reached
     const ClassOrder order = class_order(style.character_order);
-    Headings headings(collation);
+    Headings headings(collation, style.icu_locale);
     KeyMaker maker(collation, headings, order, options.letter_ordering);
     std::string keys;
     keys.reserve(keys_bound(entries));
@@ -446,10 +451,10 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
             }
             // Levels above the last only hold the ones below them.
             for (std::size_t depth = placed[i].shared; depth + 1 < placed[i].levels; ++depth) {
-                out.item(static_cast<int>(depth), level_text(entry.levels()[depth]), no_pages);
+                out.item(static_cast<int>(depth), level_shown(entry.levels()[depth]), no_pages);
             }
             open_depth = placed[i].levels - 1;
-            open_text = level_text(entry.levels()[placed[i].levels - 1]);
+            open_text = level_shown(entry.levels()[placed[i].levels - 1]);
         }
         refs.push_back(ref_of(entry));
     }

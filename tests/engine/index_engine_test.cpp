@@ -50,6 +50,29 @@ TEST(IndexEngine, WritesASmallIndexAsUpmendexDoes)
                        "Generating output file doc.ind... done (24 lines, 0 warnings).\n");
 }
 
+// babel's German shorthands, written as they came for babel to make the
+// letters, sorted as those letters: M"uller is Müller, one item with it.
+TEST(IndexEngine, SortsBabelsShorthandsAsTheirLetters)
+{
+    EngineInput input = input_of("\\indexentry{M\"uller}{3}\n"
+                                 "\\indexentry{Muller}{1}\n"
+                                 "\\indexentry{M\xC3\xBCller}{5}\n"
+                                 "\\indexentry{Stra\"se}{2}\n"
+                                 "\\indexentry{Strasse}{4}\n"
+                                 "\\indexentry{\"Apfel}{6}\n"
+                                 "\\indexentry{Zebra}{7}\n"
+                                 "\\indexentry{Apfel!\"Ol}{8}\n"
+                                 "\\indexentry{Anf\"uhrung \"!}{9}\n",
+                                 "icu_locale \"de\"\nheadings_flag 1\n");
+    input.options.letter_shorthands = true;
+    const EngineRun run = run_engine(input);
+    ASSERT_EQ(run.problem, "");
+    EXPECT_EQ(run.ind, "\\begin{theindex}\nA\n  \\item Anf\"uhrung !, 9\n  \\item Apfel\n    \\subitem \"Ol, 8\n"
+                       "  \\item \"Apfel, 6\n\n  \\indexspace\nM\n  \\item Muller, 1\n  \\item M\"uller, 3, 5\n\n"
+                       "  \\indexspace\nS\n  \\item Strasse, 4\n  \\item Stra\"se, 2\n\n  \\indexspace\nZ\n"
+                       "  \\item Zebra, 7\n\n\\end{theindex}\n");
+}
+
 // upmendex's own heading settings, as upmendex 1.00 writes them.
 TEST(IndexEngine, HeadsGroupsUnderUpmendexsSettings)
 {

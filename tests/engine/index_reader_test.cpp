@@ -11,7 +11,8 @@
 namespace tavlon::engine {
 namespace {
 
-// Levels as key@text, joined by !, then |encap, ( or ) for a range, and the page.
+// Levels as key@text (=shown, where it is another), joined by !, then
+// |encap, ( or ) for a range, and the page.
 std::string shown(const IndexEntry& entry)
 {
     std::string out;
@@ -19,6 +20,7 @@ std::string shown(const IndexEntry& entry)
         out += out.empty() ? "" : "!";
         out += level.key();
         out += level.has_text() ? "@" + std::string(level.text()) : "";
+        out += level.shown().empty() ? "" : "=" + std::string(level.shown());
     }
     const char* range = entry.range == RangeMark::open ? "(" : entry.range == RangeMark::close ? ")" : "";
     return out + "|" + range + std::string(entry.encap()) + " " + std::string(entry.page());
@@ -206,6 +208,48 @@ TEST(IndexReader, CompressesBlanksAsMakeindexC)
         if (!c.entry.empty()) {
             EXPECT_EQ(shown(reading.entries[0]), c.entry) << line;
         }
+    }
+}
+
+// babel's German shorthands: "u, "s and the like sort as the letters
+// they make, and are shown as written; " before the specials and anything
+// else is makeindex's quote, and keeps its meaning.
+TEST(IndexReader, ReadsBabelsShorthandsAsTheLettersTheyMake)
+{
+    ReadOptions shorthands;
+    shorthands.letter_shorthands = true;
+    Style plus_quote;
+    plus_quote.quote = '+';
+    Style quote_actual;
+    quote_actual.actual = '"';
+    quote_actual.quote = '+';
+    const struct {
+        std::string argument;
+        std::string entry;
+        ReadOptions options;
+        Style style;
+    } cases[] = {
+        {"M\"uller", "M\xC3\xBCller=M\"uller| 1", shorthands, {}},
+        {"Stra\"se", "Stra\xC3\x9F" "e=Stra\"se| 1", shorthands, {}},
+        {"\"Apfel!Gro\"s", "\xC3\x84pfel=\"Apfel!Gro\xC3\x9F=Gro\"s| 1", shorthands, {}},
+        {"GRO\"SE \"Zo\"e \"i", "GROSSE SZo\xC3\xAB \xC3\xAF=GRO\"SE \"Zo\"e \"i| 1", shorthands, {}},
+        {"a\"!b\"@c\"|d\"\"e\"-f", "a!b@c|d\"e-f| 1", shorthands, {}},
+        // The text shown is the one written; the text sorted by, its letters.
+        {"M\"uller@M\"uller", "M\xC3\xBCller@M\xC3\xBCller=M\"uller| 1", shorthands, {}},
+        {"Muller@M\"uller|see{M\"uller}", "Muller@M\xC3\xBCller=M\"uller|see{M\"uller} 1", shorthands, {}},
+        {"M\"uller@Mueller", "M\xC3\xBCller@Mueller| 1", shorthands, {}},
+        // After the escape, " is LaTeX's umlaut.
+        {"M\\\"uller", "M\\\"uller| 1", shorthands, {}},
+        {"M\"uller", "Muller| 1", {}, {}},
+        {"M\"uller+!", "M\xC3\xBCller!=M\"uller!| 1", shorthands, plus_quote},
+        {"a\"b", "a@b| 1", shorthands, quote_actual},
+        {" M\"uller   x ", "M\xC3\xBCller x=M\"uller x| 1", {true, nullptr, true}, {}},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "\\indexentry{" + c.argument + "}{1}\n";
+        const IndexReading reading = read_index(line, "t.idx", c.style, c.options);
+        ASSERT_EQ(reading.entries.size(), 1U) << line;
+        EXPECT_EQ(shown(reading.entries[0]), c.entry) << line;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/index_labels.h"
+
 namespace tavlon::engine {
 namespace {
 
@@ -134,6 +136,53 @@ TEST(IndexSort, OrdersAsEditorsHaveIt)
         {"", {"м'ята", "мавпа"}, "[М] м'ята:1 мавпа:2"},
     };
     expect_orders(cases);
+}
+
+// Groups under the language's index letters: ICU's alphabetic index
+// (python3-icu's AlphabeticIndex) puts the same keys under the same ones.
+TEST(IndexSort, GroupsUnderTheLanguagesIndexLetters)
+{
+    const OrderCase cases[] = {
+        {"icu_locale \"pl\"\n", {"łódź", "lato", "Żaba", "zebra", "źdźbło", "ćma", "cel"},
+         "[C] cel:7 [Ć] ćma:6 [L] lato:2 [Ł] łódź:1 [Z] zebra:4 [Ź] źdźbło:5 [Ż] Żaba:3"},
+        {"icu_locale \"cs\"\n", {"chata", "hrad", "cizí", "čas", "Chrudim", "ihned"},
+         "[C] cizí:3 [Č] čas:4 [H] hrad:2 [CH] chata:1 Chrudim:5 [I] ihned:6"},
+        {"icu_locale \"sv\"\n", {"öl", "ål", "äpple", "Zorn", "apa", "Übel"},
+         "[A] apa:5 [Y] Übel:6 [Z] Zorn:4 [Å] ål:2 [Ä] äpple:3 [Ö] öl:1"},
+        {"icu_locale \"da\"\n", {"Aarhus", "Ørsted", "æble", "Zealand", "abe"},
+         "[A] abe:5 [Z] Zealand:4 [Æ] æble:3 [Ø] Ørsted:2 [Å] Aarhus:1"},
+        {"icu_locale \"hu\"\n", {"csak", "cukor", "dzsem", "dal", "gyár", "gomb", "szó", "só", "Ábel"},
+         "[A] Ábel:9 [C] cukor:2 [CS] csak:1 [D] dal:4 [DZS] dzsem:3 [G] gomb:6 [GY] gyár:5 [S] só:8 [SZ] szó:7"},
+        {"icu_locale \"de\"\n", {"Äpfel", "Apfel", "Zebra", "Öl", "ölig"},
+         "[A] Apfel:2 Äpfel:1 [O] Öl:4 ölig:5 [Z] Zebra:3"},
+        {"icu_locale \"fr\"\n", {"œuvre", "ordre", "Œdipe", "pomme"}, "[O] Œdipe:3 œuvre:1 ordre:2 [P] pomme:4"},
+        {"icu_locale \"tr\"\n", {"ılık", "ilk", "Istanbul", "İzmir"}, "[I] ılık:1 Istanbul:3 [İ] ilk:2 İzmir:4"},
+        {"icu_locale \"es\"\n", {"ñandú", "nube", "oso"}, "[N] nube:2 [Ñ] ñandú:1 [O] oso:3"},
+        {"icu_locale \"en\"\n", {"æther", "Zeta", "ßa", "Ĳssel"}, "[A] æther:1 [I] Ĳssel:4 [S] ßa:3 [Z] Zeta:2"},
+        // A letter the language has no index letter for heads its own
+        // group, where ICU's index puts it under the letter before it.
+        {"", {"ыбь", "ья", "эх"}, "[Ы] ыбь:1 [Ь] ья:2 [Э] эх:3"},
+        {"icu_locale \"lt\"\n", {"Quebec", "paukštis", "ryžiai"}, "[P] paukštis:2 [Q] Quebec:1 [R] ryžiai:3"},
+    };
+    expect_orders(cases);
+}
+
+// Where ICU cannot tell the language's index letters, the first letter
+// heads the group, as before.
+TEST(IndexSort, GroupsByTheFirstLetterWithoutIndexLetters)
+{
+    icu::Api api = *icu::load().api;
+    api.ulocdata_open = nullptr;
+    int status = icu::ZERO_ERROR;
+    const Collation czech(api, api.ucol_open("cs", &status));
+    ASSERT_FALSE(icu::failed(status));
+    EXPECT_TRUE(IndexLabels(czech, "cs").labels().empty());
+    Style style;
+    const IndexReading reading = read_index(idx_of({"chata", "cizí", "hrad"}), "t.idx", style);
+    const SortedIndex index = sort_index(reading.entries, style, czech);
+    ASSERT_EQ(index.groups.size(), 3U);
+    EXPECT_EQ(index.groups[0].letter, "C");
+    EXPECT_EQ(index.groups[2].letter, "C");  // ch after h, headed by its c
 }
 
 TEST(IndexSort, LetterOrderingLeavesBlanksOut)

@@ -7,9 +7,11 @@
 #include <windef.h>
 
 #include <unicode/uchar.h>
+#include <unicode/ulocdata.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
 #include <unicode/unorm2.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
 UCollator* __cdecl standin_ucol_open(const char* locale, UErrorCode* status)
@@ -96,4 +98,41 @@ int32_t __cdecl standin_unorm2_normalize(const UNormalizer2* normalizer, const U
 void __cdecl standin_u_getVersion(UVersionInfo version)
 {
     u_getVersion(version);
+}
+
+ULocaleData* __cdecl standin_ulocdata_open(const char* locale, UErrorCode* status)
+{
+    return ulocdata_open(locale, status);
+}
+
+void __cdecl standin_ulocdata_close(ULocaleData* data)
+{
+    ulocdata_close(data);
+}
+
+USet* __cdecl standin_ulocdata_getExemplarSet(ULocaleData* data, USet* fill, uint32_t options,
+                                               ULocaleDataExemplarSetType type, UErrorCode* status)
+{
+    return ulocdata_getExemplarSet(data, fill, options, type, status);
+}
+
+USet* __cdecl standin_uset_openEmpty(void)
+{
+    return uset_openEmpty();
+}
+
+void __cdecl standin_uset_close(USet* set)
+{
+    uset_close(set);
+}
+
+int32_t __cdecl standin_uset_getItemCount(const USet* set)
+{
+    return uset_getItemCount(set);
+}
+
+int32_t __cdecl standin_uset_getItem(const USet* set, int32_t index, UChar32* start, UChar32* end, UChar* text,
+                                     int32_t capacity, UErrorCode* status)
+{
+    return uset_getItem(set, index, start, end, text, capacity, status);
 }
