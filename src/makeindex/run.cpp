@@ -100,6 +100,15 @@ engine::Style base_style(const Language* language, const std::string& order)
     return style;
 }
 
+// The engine reads babel's German shorthands ("a, "s); other languages'
+// make other letters of the same ("a is ą in Polish), and are left as
+// makeindex reads them.
+bool german_shorthands(const Language* language)
+{
+    return language != nullptr && language->letter_shorthands &&
+           (language->icu_locale == "de" || language->icu_locale.rfind("de_", 0) == 0);
+}
+
 // An absolute path with its "." parts taken out, to tell two names of one
 // file that is not there yet.
 std::string plain_absolute(const std::string& path)
@@ -546,6 +555,7 @@ IndexRun IndexJob::sort()
     input.base = base_style(language_, request_.order);
     input.options = {request_.compress_blanks, request_.letter_ordering, request_.no_implicit_ranges, start_page_,
                      request_.quiet};
+    input.options.letter_shorthands = german_shorthands(language_);
     input.output_name = output_;
     input.log_name = log_;
     input.stopped = [] { return stop_requested() != 0; };
