@@ -16,9 +16,11 @@ demo="$build texlive-binaries"
 # texlive-plain-generic) and nomencl, XeLaTeX and LuaLaTeX with DejaVu
 # fonts, and repstopdf for .eps figures, for the workflows' recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
-# unshare for the permission and full-disk tests.
+# unshare for the permission and full-disk tests; babel, polyglossia and the
+# fonts of the languages whose real documents are tested.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3 python3-icu
-texlive-latex-recommended texlive-latex-extra texlive-plain-generic texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript"
+texlive-latex-recommended texlive-latex-extra texlive-plain-generic texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript
+texlive-lang-german texlive-lang-french texlive-lang-spanish texlive-lang-polish texlive-lang-czechslovak texlive-lang-european texlive-lang-greek"
 # The tarball is made by git; dpkg-buildpackage wants build-essential besides
 # the Build-Depends of packaging/debian/control.
 deb="$build git dpkg-dev debhelper build-essential"
