@@ -17,7 +17,8 @@ demo="$build texlive-binaries"
 # fonts, and repstopdf for .eps figures, for the workflows' recipes;
 # locales for the low-level recipe; groff for the manual pages; setpriv and
 # unshare for the permission and full-disk tests; babel's languages, whose
-# .ldf names the table of languages is made from (tools/make_languages.py).
+# .ldf names the table of languages is made from (tools/make_languages.py),
+# and the fonts of the languages whose real documents are tested.
 test="$demo libgtest-dev texlive-latex-base texlive-lang-cyrillic cm-super latexmk poppler-utils locales groff util-linux mount python3 python3-icu
 texlive-latex-recommended texlive-latex-extra texlive-plain-generic texlive-xetex texlive-luatex fonts-dejavu-core fontconfig texlive-font-utils ghostscript
 texlive-lang-english texlive-lang-european texlive-lang-french texlive-lang-german texlive-lang-greek texlive-lang-italian
