@@ -33,4 +33,14 @@ std::string from_utf8(const DocumentForm& form, std::string_view utf8)
     return write_letters(utf8, page_of(form), form.form != Form::utf8, form.written);
 }
 
+void append_from_utf8(const DocumentForm& form, std::string_view utf8, std::string& out)
+{
+    append_written(utf8, page_of(form), form.form != Form::utf8, form.written, out);
+}
+
+bool stays_as_it_is(const DocumentForm& form)
+{
+    return form.form == Form::utf8 && !form.written.has_escapes();
+}
+
 }  // namespace tavlon

@@ -34,4 +34,10 @@ struct DocumentForm {
 // LaTeX's escape (in any form but UTF-8), else as it is.
 [[nodiscard]] std::string from_utf8(const DocumentForm& form, std::string_view utf8);
 
+// The same, appended to out, for utf8 a piece of whole characters at a time.
+void append_from_utf8(const DocumentForm& form, std::string_view utf8, std::string& out);
+
+// Whether the way back would change nothing: UTF-8 read as UTF-8 alone.
+[[nodiscard]] bool stays_as_it_is(const DocumentForm& form);
+
 }  // namespace tavlon

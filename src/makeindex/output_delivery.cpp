@@ -21,18 +21,54 @@ DeliveryFailure failed(const Delivery& delivery, int error)
     return {error, delivery.shown, false};
 }
 
+// Hands take the delivery's text as it is to be written, through its
+// encoding where it has one, a piece at a time; the first error take
+// returns ends it.
+template <typename Take>
+int for_each_piece(const Delivery& delivery, Take take)
+{
+    const std::string_view text = delivery.text;
+    if (!delivery.encode) {
+        return take(text);
+    }
+    constexpr std::size_t PIECE = std::size_t{1} << 20;
+    std::string piece;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + PIECE);
+        while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0U) == 0x80U) {
+            --end;  // not inside a character
+        }
+        piece.clear();
+        delivery.encode(text.substr(at, end - at), piece);
+        if (const int error = take(std::string_view(piece)); error != 0) {
+            return error;
+        }
+        at = end;
+    }
+    return 0;
+}
+
 // The text into fd, which is closed: a write error may only show there. A
 // file written over gets room for the text first, so that a full disk
 // shows before its old text is touched, and loses what lay past the text.
-int write_and_close(int fd, const std::string& text, bool over_file)
+int write_and_close(int fd, const Delivery& delivery, bool over_file)
 {
-    int error = over_file ? reserve_room(fd, text.size()) : 0;
+    std::size_t size = 0;
+    if (over_file) {
+        (void)for_each_piece(delivery, [&size](std::string_view piece) {
+            size += piece.size();
+            return 0;
+        });
+    }
+    int error = over_file ? reserve_room(fd, size) : 0;
     if (error == 0) {
         FileSink sink(fd);
-        error = sink.write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        error = for_each_piece(delivery, [&sink](std::string_view piece) {
+            return sink.write(reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+        });
     }
     if (error == 0 && over_file) {
-        error = cut_file(fd, text.size());
+        error = cut_file(fd, size);
     }
     const int close_error = close_file(fd);
     return error != 0 ? error : close_error;
@@ -77,7 +113,7 @@ DeliveryFailure write_beside(Delivery& delivery, Litter& litter)
         (void)close_file(fd);
         return failed(delivery, error);
     }
-    if (const int error = write_and_close(fd, delivery.text, false); error != 0) {
+    if (const int error = write_and_close(fd, delivery, false); error != 0) {
         return failed(delivery, error);
     }
     delivery.made = created.path;
@@ -92,7 +128,7 @@ DeliveryFailure write_in_place(const Delivery& delivery)
     if (output.status != OpenStatus::ok) {
         return failed(delivery, output.error);
     }
-    const int error = write_and_close(output.fd, delivery.text, delivery.target.over_file);
+    const int error = write_and_close(output.fd, delivery, delivery.target.over_file);
     return error == 0 ? DeliveryFailure{} : failed(delivery, error);
 }
 

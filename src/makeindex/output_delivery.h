@@ -5,7 +5,9 @@
 // over where they stand, as makeindex writes them.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -37,6 +39,10 @@ struct Delivery {
     // because no file could be made in its folder to rename.
     bool folder_closed = false;
     bool staged = false;
+    // Where set, text is written as it makes it, a piece of whole
+    // characters at a time (appended to its second argument): a large
+    // index is never held whole in two forms.
+    std::function<void(std::string_view, std::string&)> encode = {};
 };
 
 struct DeliveryFailure {

@@ -594,13 +594,16 @@ IndexRun IndexJob::report_rejected()
     return run_failure(subject, reason + kept());
 }
 
-// The sorted index moves into its delivery: an index of 40 MB is not
-// copied to be written.
+// The sorted index moves into its delivery, which writes it in the
+// document's form as it goes: an index of 40 MB is never copied whole.
 Delivery IndexJob::output_delivery()
 {
-    std::string text = form_.form == Form::utf8 ? std::move(sorted_.ind) : from_utf8(form_, sorted_.ind);
+    Delivery delivery{output_, output_target_, output_to_standard_output_, std::move(sorted_.ind)};
     std::string().swap(sorted_.ind);
-    return {output_, output_target_, output_to_standard_output_, std::move(text)};
+    if (!stays_as_it_is(form_)) {
+        delivery.encode = [this](std::string_view utf8, std::string& out) { append_from_utf8(form_, utf8, out); };
+    }
+    return delivery;
 }
 
 Delivery IndexJob::log_delivery(const std::string& closing) const
