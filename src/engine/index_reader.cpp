@@ -177,7 +177,8 @@ public:
           levels_out_(levels),
           // A " that the style makes an operator or the escape is no shorthand.
           shorthands_(options.letter_shorthands && style.level != SHORTHAND && style.actual != SHORTHAND &&
-                      style.encap != SHORTHAND && style.escape != SHORTHAND)
+                      style.encap != SHORTHAND && style.escape != SHORTHAND),
+          specials_{style.escape, style.quote, style.level, style.actual, style.encap, SHORTHAND}
     {
     }
 
@@ -185,6 +186,13 @@ public:
     {
         open(levels_[0].key, 0);
         for (std::size_t at = 0; at < argument.size(); ++at) {
+            // A run of plain characters goes in one piece.
+            const std::size_t plain = std::min(argument.find_first_of(specials_, at), argument.size());
+            if (plain > at) {
+                append(argument.substr(at, plain - at));
+                at = plain - 1;
+                continue;
+            }
             const char c = argument[at];
             // After the escape, " is LaTeX's umlaut (\"u), not babel's.
             const bool shorthand = shorthands_ && c == SHORTHAND && at + 1 < argument.size() &&
@@ -366,6 +374,7 @@ private:
     Span* current_ = nullptr;
     bool in_encap_ = false;
     bool shorthands_;
+    const std::string specials_;  // the characters that are more than themselves
     std::size_t field_ = 0;
     std::array<std::string, FIELDS> made_;  // each field with the shorthands' letters, where shorthands_
     std::array<bool, FIELDS> has_shorthand_{};

@@ -201,17 +201,17 @@ struct SharedLevels {
 
 SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb)
 {
-    const auto common = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
     SharedLevels shared;
-    for (std::size_t end = 0; end < a.size(); ++shared.levels) {
-        end += level_size(a.substr(end));
-        if (end > common) {
-            break;
+    for (std::size_t at = 0; at < a.size() && at < b.size(); ++shared.levels) {
+        const std::size_t size = level_size(a.substr(at));
+        if (a.compare(at, size, b, at, size) != 0) {
+            break;  // the levels differ in their keys
         }
         shared.order = level_text(ea.levels()[shared.levels]).compare(level_text(eb.levels()[shared.levels]));
         if (shared.order != 0) {
             return shared;
         }
+        at += size;
     }
     shared.order = a.compare(b);
     return shared;
