@@ -1,6 +1,7 @@
 #include "index_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <iterator>
 #include <string>
@@ -161,6 +162,7 @@ std::string_view shorthand_letters(char c)
 }
 
 constexpr char SHORTHAND = '"';
+constexpr std::size_t WRITTEN_PLACE = 4;  // bytes before a made text: see EntryLevel
 
 // Splits the first argument into levels, key and text, and the encap; the
 // quote makes its next character plain and goes, unless the escape precedes
@@ -273,11 +275,24 @@ private:
         has_shorthand_[field_] = true;
     }
 
-    Span store(const std::string& text)
+    Span store(const std::string& text, bool room_before)
     {
+        storage_.insert(storage_.end(), room_before ? WRITTEN_PLACE : 0, '\0');
         const Span span{storage_.size(), text.size()};
         storage_.insert(storage_.end(), text.begin(), text.end());
         return span;
+    }
+
+    // Where the form as written of a level's made text (or key) lies, in
+    // the room kept before that text: see EntryLevel.
+    void tell_written_place(const LevelSpans& level)
+    {
+        const Span& made = level.text.size != 0 ? level.text : level.key;
+        const auto offset = static_cast<std::int16_t>(static_cast<std::ptrdiff_t>(level.shown.start) -
+                                                      static_cast<std::ptrdiff_t>(made.start));
+        const auto size = static_cast<std::uint16_t>(level.shown.size);
+        std::memcpy(storage_.data() + made.start - WRITTEN_PLACE, &offset, sizeof offset);
+        std::memcpy(storage_.data() + made.start - WRITTEN_PLACE + sizeof offset, &size, sizeof size);
     }
 
     // A level's key and text become what its shorthands make, after every
@@ -291,11 +306,13 @@ private:
             if (level.text.size != 0 ? in_text : in_key) {
                 level.shown = level.text.size != 0 ? level.text : level.key;
             }
+            // The one shown keeps room before it to tell where its form as written lies.
+            const bool shown_made = level.shown.size != 0;
             if (in_key) {
-                level.key = store(made_[2 * i]);
+                level.key = store(made_[2 * i], shown_made && level.text.size == 0);
             }
             if (in_text) {
-                level.text = store(made_[2 * i + 1]);
+                level.text = store(made_[2 * i + 1], shown_made);
             }
         }
     }
@@ -346,7 +363,11 @@ private:
         const std::size_t first = levels_out_.size();
         for (std::size_t i = 0; i < count_; ++i) {
             const LevelSpans& level = levels_[i];
-            levels_out_.emplace_back(view(storage_, level.key), view(storage_, level.text), view(storage_, level.shown));
+            const bool written_apart = level.shown.size != 0;
+            if (written_apart) {
+                tell_written_place(level);
+            }
+            levels_out_.emplace_back(view(storage_, level.key), view(storage_, level.text), written_apart);
         }
         entry.first_level = levels_out_.data() + first;
         entry.level_count = static_cast<std::uint8_t>(count_);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,36 +17,49 @@ namespace tavlon::engine {
 
 // One level of an entry: the key it sorts by and, after the actual
 // character, the text shown instead of the key; and, where babel's
-// shorthands make the key or text another, the one written. All are views
-// into the storage of the reading it comes from, within a line's reach of
-// the key, so that a level is held in 24 bytes: an index holds hundreds of
-// thousands.
+// shorthands made the one shown (the text, else the key) another, the form
+// as written. All are views into the storage of the reading it comes from,
+// within a line's reach of the key, so that a level is held in 16 bytes:
+// an index holds hundreds of thousands.
 class EntryLevel {
 public:
     EntryLevel() = default;
-    // text and shown empty for none.
-    EntryLevel(std::string_view key, std::string_view text, std::string_view shown = {})
+    // text empty for none. written_before: the four bytes before the one
+    // shown hold where its form as written lies, as an offset from it and
+    // a size, 16 bits each in this machine's order.
+    EntryLevel(std::string_view key, std::string_view text, bool written_before = false)
         : key_(key.data()), key_size_(static_cast<std::uint16_t>(key.size())),
           text_offset_(text.empty() ? std::int16_t{0} : static_cast<std::int16_t>(text.data() - key.data())),
-          text_size_(static_cast<std::uint16_t>(text.size())),
-          shown_offset_(shown.empty() ? std::int16_t{0} : static_cast<std::int16_t>(shown.data() - key.data())),
-          shown_size_(static_cast<std::uint16_t>(shown.size()))
+          text_size_(static_cast<std::uint16_t>(text.size()))
     {
+        (text.empty() ? key_size_ : text_size_) |= written_before ? WRITTEN_BEFORE : std::uint16_t{0};
     }
 
-    [[nodiscard]] std::string_view key() const { return {key_, key_size_}; }
-    [[nodiscard]] std::string_view text() const { return {key_ + text_offset_, text_size_}; }
-    [[nodiscard]] bool has_text() const { return text_size_ != 0; }
-    // As written, where babel's shorthands make the text shown another; else empty.
-    [[nodiscard]] std::string_view shown() const { return {key_ + shown_offset_, shown_size_}; }
+    [[nodiscard]] std::string_view key() const { return {key_, std::size_t{key_size_} & SIZE}; }
+    [[nodiscard]] std::string_view text() const { return {key_ + text_offset_, std::size_t{text_size_} & SIZE}; }
+    [[nodiscard]] bool has_text() const { return (text_size_ & SIZE) != 0; }
+    // As written, where babel's shorthands made the text shown another; else empty.
+    [[nodiscard]] std::string_view shown() const
+    {
+        const std::string_view field = has_text() ? text() : key();
+        if (((has_text() ? text_size_ : key_size_) & WRITTEN_BEFORE) == 0) {
+            return {};
+        }
+        std::int16_t offset = 0;
+        std::uint16_t size = 0;
+        std::memcpy(&offset, field.data() - 4, sizeof offset);
+        std::memcpy(&size, field.data() - 2, sizeof size);
+        return {field.data() + offset, size};
+    }
 
 private:
+    static constexpr std::uint16_t SIZE = 0x7FFF;  // a line's fields are shorter
+    static constexpr std::uint16_t WRITTEN_BEFORE = 0x8000;
+
     const char* key_ = nullptr;
     std::uint16_t key_size_ = 0;
     std::int16_t text_offset_ = 0;
     std::uint16_t text_size_ = 0;
-    std::int16_t shown_offset_ = 0;
-    std::uint16_t shown_size_ = 0;
 };
 
 // An entry's levels, one to three, viewed in its reading's levels.
