@@ -176,8 +176,15 @@ std::size_t keys_bound(const std::vector<IndexEntry>& entries)
 // The length of the level at the start of key, up to the level after it.
 std::size_t level_size(std::string_view key)
 {
-    const std::size_t at = key.find(FIELD_END, 1);  // after the key
-    return key.find(FIELD_END, at + 1) + 1;        // after the text's place
+    // Fields of a few dozen bytes: a plain loop beats a call to memchr.
+    std::size_t at = 1;
+    while (key[at] != FIELD_END) {  // the key's end
+        ++at;
+    }
+    for (++at; key[at] != FIELD_END;) {  // the text's place's end
+        ++at;
+    }
+    return at + 1;
 }
 
 // What merging asks of an entry, kept in sorted order so that it is not
@@ -202,10 +209,12 @@ struct SharedLevels {
 SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb)
 {
     SharedLevels shared;
-    for (std::size_t at = 0; at < a.size() && at < b.size(); ++shared.levels) {
+    std::size_t at = 0;
+    for (; at < a.size() && at < b.size(); ++shared.levels) {
         const std::size_t size = level_size(a.substr(at));
-        if (a.compare(at, size, b, at, size) != 0) {
-            break;  // the levels differ in their keys
+        shared.order = a.compare(at, size, b, at, size);
+        if (shared.order != 0) {
+            return shared;  // the levels differ in their keys, which decide
         }
         shared.order = level_text(ea.levels()[shared.levels]).compare(level_text(eb.levels()[shared.levels]));
         if (shared.order != 0) {
@@ -213,7 +222,7 @@ SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEn
         }
         at += size;
     }
-    shared.order = a.compare(b);
+    shared.order = a.size() == b.size() ? 0 : at == a.size() ? -1 : 1;  // fewer levels first
     return shared;
 }
 
