@@ -180,8 +180,11 @@ public:
           // A " that the style makes an operator or the escape is no shorthand.
           shorthands_(options.letter_shorthands && style.level != SHORTHAND && style.actual != SHORTHAND &&
                       style.encap != SHORTHAND && style.escape != SHORTHAND),
-          specials_{style.escape, style.quote, style.level, style.actual, style.encap, SHORTHAND}
+          specials_{}
     {
+        for (const char c : {style.escape, style.quote, style.level, style.actual, style.encap, SHORTHAND}) {
+            specials_[static_cast<unsigned char>(c)] = true;
+        }
     }
 
     [[nodiscard]] std::string split(std::string_view argument, IndexEntry& entry)
@@ -189,7 +192,10 @@ public:
         open(levels_[0].key, 0);
         for (std::size_t at = 0; at < argument.size(); ++at) {
             // A run of plain characters goes in one piece.
-            const std::size_t plain = std::min(argument.find_first_of(specials_, at), argument.size());
+            std::size_t plain = at;
+            while (plain < argument.size() && !specials_[static_cast<unsigned char>(argument[plain])]) {
+                ++plain;
+            }
             if (plain > at) {
                 append(argument.substr(at, plain - at));
                 at = plain - 1;
@@ -395,7 +401,7 @@ private:
     Span* current_ = nullptr;
     bool in_encap_ = false;
     bool shorthands_;
-    const std::string specials_;  // the characters that are more than themselves
+    std::array<bool, 256> specials_;  // the characters that are more than themselves
     std::size_t field_ = 0;
     std::array<std::string, FIELDS> made_;  // each field with the shorthands' letters, where shorthands_
     std::array<bool, FIELDS> has_shorthand_{};

@@ -204,6 +204,7 @@ struct Placed {
 struct SharedLevels {
     std::uint8_t levels = 0;
     int order = 0;
+    bool by_texts = false;  // the keys of one level are equal and its texts are not
 };
 
 SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb)
@@ -218,6 +219,7 @@ SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEn
         }
         shared.order = level_text(ea.levels()[shared.levels]).compare(level_text(eb.levels()[shared.levels]));
         if (shared.order != 0) {
+            shared.by_texts = true;
             return shared;
         }
         at += size;
@@ -394,19 +396,57 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
         const int c = shared_levels(key_of(a), key_of(b), entries[a.entry], entries[b.entry]).order;
         return c != 0 ? c < 0 : a.entry < b.entry;
     };
-    if (!sort_unless_stopped(sorted, before, options.stopped)) {
+    // By the keys' bytes first, which never look at an entry: texts decide
+    // only between levels whose keys are equal, and there nearly always
+    // agree. Where they do not, the run of entries whose first levels are
+    // equal is sorted again with them; where every neighbour agrees, the
+    // order by bytes is the order by both.
+    const auto by_bytes = [&](const SortKey& a, const SortKey& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        const int c = key_of(a).compare(key_of(b));
+        return c != 0 ? c < 0 : a.entry < b.entry;
+    };
+    if (!sort_unless_stopped(sorted, by_bytes, options.stopped)) {
         return outcome;
     }
-    // How many levels each entry shares with the one before; then the keys
-    // go, before what merging asks of each entry is laid out.
+    const auto first_level = [&](const SortKey& key) {
+        const std::string_view bytes = key_of(key);
+        return bytes.substr(0, level_size(bytes));
+    };
+    // How many levels each entry shares with the one before, found as the
+    // texts are looked at for the runs to sort again; then the keys go,
+    // before what merging asks of each entry is laid out.
     std::vector<std::uint8_t> shared(sorted.size());
+    const auto share = [&](std::size_t i) {
+        return shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]), entries[sorted[i].entry],
+                             entries[sorted[i - 1].entry]);
+    };
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         if (stop_at(options.stopped, i)) {
             return outcome;
         }
-        shared[i] = shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]), entries[sorted[i].entry],
-                                  entries[sorted[i - 1].entry])
-                        .levels;
+        const SharedLevels levels = share(i);
+        shared[i] = levels.levels;
+        if (!levels.by_texts) {
+            continue;
+        }
+        const std::string_view level = first_level(sorted[i]);
+        std::size_t start = i - 1;
+        while (start > 0 && first_level(sorted[start - 1]) == level) {
+            --start;
+        }
+        std::size_t end = i + 1;
+        while (end < sorted.size() && first_level(sorted[end]) == level) {
+            ++end;
+        }
+        const auto at = [&sorted](std::size_t k) { return sorted.begin() + static_cast<std::ptrdiff_t>(k); };
+        std::sort(at(start), at(end), before);
+        for (std::size_t k = std::max<std::size_t>(start, 1); k < end; ++k) {
+            shared[k] = share(k).levels;
+        }
+        i = end - 1;
     }
     std::string().swap(keys);
     std::vector<Placed> placed(sorted.size());
