@@ -143,9 +143,10 @@ int keep_owner_and_mode(int fd, const std::string& path)
         return errno == ENOENT ? 0 : errno;
     }
     // Another owner only root may give; a group, any member of it. Without
-    // them the file is the user's own, as one they made anew.
-    (void)::fchown(fd, old.st_uid, old.st_gid);
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // them the file is the user's own, as one they made anew: no failure.
+    const bool owned = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+    const bool grouped = owned || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    (void)grouped;
     // After the owner, whose change clears the set-id bits.
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
@@ -171,7 +172,8 @@ int reserve_room(int fd, std::size_t size)
     // Room taken in part past the end is given back; the text stays.
     struct stat status {};
     if (::fstat(fd, &status) == 0) {
-        (void)::ftruncate(fd, status.st_size);
+        const bool given_back = ::ftruncate(fd, status.st_size) == 0;
+        (void)given_back;  // the error that made it so is the one to tell
     }
     return error;
 }
