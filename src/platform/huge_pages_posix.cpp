@@ -17,11 +17,12 @@ namespace {
 constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
 constexpr std::size_t LARGE = std::size_t{2} << 20;  // smaller blocks would gain little
 
-void* allocate(std::size_t size)
+// Null where there is no memory.
+void* allocate(std::size_t size) noexcept
 {
     void* const block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
-        throw std::bad_alloc();
+        return nullptr;
     }
 #ifdef MADV_HUGEPAGE
     if (size >= LARGE) {
@@ -38,16 +39,48 @@ void* allocate(std::size_t size)
     return block;
 }
 
+void* allocate_or_throw(std::size_t size)
+{
+    void* const block = allocate(size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
 }  // namespace
 
+// Every form of new and delete that is not over-aligned is replaced, so that
+// each block is freed by the same hand that made it (the library's nothrow
+// new, which std::stable_sort asks, would otherwise meet this free).
 void* operator new(std::size_t size)
 {
-    return allocate(size);
+    return allocate_or_throw(size);
 }
 
 void* operator new[](std::size_t size)
 {
+    return allocate_or_throw(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
     return allocate(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return allocate(size);
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
 }
 
 void operator delete(void* block) noexcept
