@@ -150,6 +150,24 @@ TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
     EXPECT_EQ(ind.find('\xD0'), std::string::npos) << ind;
 }
 
+// An index is read a megabyte of whole lines at a time: a line longer than
+// that (a comment, which is passed over) still ends where it ends, and the
+// letters on either side of it are read.
+TEST(Makeindex, ReadsAroundALineLongerThanItsReadingPiece)
+{
+    TempFolder dir;
+    const std::size_t first_line = ESCAPED_INDEX.find('\n') + 1;
+    const std::string long_line = "%" + std::string(std::size_t{3} << 20, 'x') + "\n";
+    write_file(dir.path("plain.idx"), ESCAPED_INDEX);
+    write_file(dir.path("long.idx"),
+               ESCAPED_INDEX.substr(0, first_line) + long_line + ESCAPED_INDEX.substr(first_line) + long_line);
+    for (const char* index : {"plain", "long"}) {
+        const RunResult run = run_command(makeindex_command({"-q", dir.path(index)}));
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+    EXPECT_EQ(read_file(dir.path("long.ind")), read_file(dir.path("plain.ind")));
+}
+
 // A style's own line reaches an escaped index as TeX reads it: a cp1251
 // line as its bytes, hidden from the sorter, and a UTF-8 line's letters as
 // escapes like the entries'.

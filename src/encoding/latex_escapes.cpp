@@ -241,11 +241,16 @@ int match_escape(const unsigned char* text, std::size_t available)
     }
     const unsigned char* const name = text + ESCAPE_HEAD_LENGTH;
     const std::size_t left = available - ESCAPE_HEAD_LENGTH;
-    const auto* const end = static_cast<const unsigned char*>(
-        std::memchr(name, TAIL_END, std::min(left, LONGEST_NAME + ESCAPE_TAIL_LENGTH)));
-    if (end == nullptr) {
+    // A name is a few bytes: a loop finds its end sooner than a call to memchr.
+    const std::size_t span = std::min(left, LONGEST_NAME + ESCAPE_TAIL_LENGTH);
+    std::size_t to_end = 0;
+    while (to_end < span && name[to_end] != TAIL_END) {
+        ++to_end;
+    }
+    if (to_end == span) {
         return -1;
     }
+    const unsigned char* const end = name + to_end;
     const auto through_tail = static_cast<std::size_t>(end - name) + 1;
     if (through_tail <= ESCAPE_TAIL_LENGTH ||
         std::memcmp(end + 1 - ESCAPE_TAIL_LENGTH, ESCAPE_TAIL, ESCAPE_TAIL_LENGTH) != 0) {

@@ -1,6 +1,8 @@
 #include "encoding/written_forms.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "encoding/latex_escapes.h"
@@ -19,36 +21,7 @@ constexpr std::size_t LONGEST_FORM = [] {
     return longest;
 }();
 
-constexpr char32_t LAST_NOTED = 0xFFFF;
-constexpr std::size_t NOTED_COUNT = std::size_t{LAST_NOTED} + 1;
-
-// The letter escapes by their forms, and each character's own form for
-// the way back. Those of escaped_characters.h have their own look-up.
-struct EscapeTables {
-    std::unordered_map<std::string_view, char32_t> by_form;
-    std::vector<std::uint16_t> letter_row;  // by code point: 1 + its first row in LETTER_ESCAPES, 0 for none
-};
-
-EscapeTables build_tables()
-{
-    static_assert(LETTER_ESCAPE_COUNT < 0xFFFF, "a row's number must fit 16 bits");
-    EscapeTables tables;
-    tables.by_form.reserve(LETTER_ESCAPE_COUNT);
-    tables.letter_row.assign(NOTED_COUNT, 0);
-    for (std::size_t row = 0; row < LETTER_ESCAPE_COUNT; ++row) {
-        const LetterEscape& escape = LETTER_ESCAPES[row];
-        tables.by_form.emplace(escape.form, escape.code_point);
-        std::uint16_t& first = tables.letter_row[escape.code_point];
-        first = first == 0 ? static_cast<std::uint16_t>(row + 1) : first;
-    }
-    return tables;
-}
-
-const EscapeTables& tables()
-{
-    static const EscapeTables built = build_tables();
-    return built;
-}
+constexpr char32_t LAST_NOTED = CodePointTable<std::uint16_t>::LAST;
 
 bool is_letter(char c)
 {
@@ -67,6 +40,60 @@ std::size_t past_command(std::string_view text, std::size_t at)
         ++end;
     }
     return end < text.size() && text[end] == ' ' ? end + 1 : end;
+}
+
+// The letter escapes by their forms, and each character's own form for
+// the way back. Those of escaped_characters.h have their own look-up.
+struct EscapeTables {
+    std::unordered_map<std::string_view, char32_t> by_form;
+    // By a form's first byte after the backslash, a bit for the length of
+    // its leading command: most commands of an index, "\indexentry"
+    // first, are seen to be no letter's without looking them up.
+    std::array<std::uint64_t, 256> head_lengths{};
+    CodePointTable<std::uint16_t> letter_row;  // 1 + a character's first row in LETTER_ESCAPES, 0 for none
+};
+
+// The bit of head_lengths for the command at text[at], a backslash; 0 for
+// one longer than any head.
+std::uint64_t head_bit(std::string_view text, std::size_t at)
+{
+    const std::size_t length = past_command(text, at) - at;
+    return length < 64 ? std::uint64_t{1} << length : 0;
+}
+
+void note_head(std::string_view form, std::array<std::uint64_t, 256>& head_lengths)
+{
+    if (form.size() > 1 && form.front() == '\\') {
+        head_lengths[static_cast<unsigned char>(form[1])] |= head_bit(form, 0);
+    }
+}
+
+EscapeTables build_tables()
+{
+    static_assert(LETTER_ESCAPE_COUNT < 0xFFFF, "a row's number must fit 16 bits");
+    EscapeTables tables;
+    tables.by_form.reserve(LETTER_ESCAPE_COUNT);
+    for (std::size_t row = 0; row < LETTER_ESCAPE_COUNT; ++row) {
+        const LetterEscape& escape = LETTER_ESCAPES[row];
+        tables.by_form.emplace(escape.form, escape.code_point);
+        note_head(escape.form, tables.head_lengths);
+        std::uint16_t& first = tables.letter_row[escape.code_point];
+        first = first == 0 ? static_cast<std::uint16_t>(row + 1) : first;
+    }
+    return tables;
+}
+
+const EscapeTables& tables()
+{
+    static const EscapeTables built = build_tables();
+    return built;
+}
+
+// Whether a form may begin with the command at text[at], a backslash.
+bool may_head(std::string_view text, std::size_t at)
+{
+    return at + 1 < text.size() &&
+           (tables().head_lengths[static_cast<unsigned char>(text[at + 1])] & head_bit(text, at)) != 0;
 }
 
 // Past the group that opens at text[at], or npos where it does not close
@@ -128,7 +155,7 @@ Match match_escape(std::string_view text, std::size_t at, bool bare_accents)
         }
         return find_form(text.substr(at + IEC.size(), end - 1 - at - IEC.size()), end - at);
     }
-    if (!bare_accents) {
+    if (!bare_accents || !may_head(text, at)) {
         return {0, 0};
     }
     const std::size_t end = past_argument(text, past_command(text, at));
@@ -148,7 +175,7 @@ bool append_escape(char32_t code, std::string& out)
         out += cyrillic;
         return true;
     }
-    const std::uint16_t row = code <= LAST_NOTED ? tables().letter_row[code] : 0;
+    const std::uint16_t row = tables().letter_row.at(code);
     if (row == 0) {
         return false;
     }
@@ -157,6 +184,54 @@ bool append_escape(char32_t code, std::string& out)
     out += '}';
     return true;
 }
+
+// Appends to a string through a buffer of its own: most pieces are a
+// letter of a byte or two, and each append of a std::string is a call.
+// Flushed by hand, as appending may throw.
+class Appender {
+public:
+    explicit Appender(std::string& out) : out_(out) {}
+
+    void put(std::string_view bytes)
+    {
+        if (bytes.size() > sizeof buffer_ - used_) {
+            flush();
+            if (bytes.size() > sizeof buffer_) {
+                out_.append(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+
+    void put(char byte)
+    {
+        if (used_ == sizeof buffer_) {
+            flush();
+        }
+        buffer_[used_++] = byte;
+    }
+
+    void put_utf8(char32_t code)
+    {
+        if (sizeof buffer_ - used_ < 4) {
+            flush();
+        }
+        used_ += engine::encode_utf8(code, buffer_ + used_);
+    }
+
+    void flush()
+    {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    std::string& out_;
+    std::size_t used_ = 0;
+    char buffer_[4096];
+};
 
 // Past the ASCII at text[at], up to a backslash too where escapes are read.
 std::size_t plain_run(std::string_view text, std::size_t at, bool to_backslash)
@@ -175,13 +250,10 @@ bool is_stray(char32_t code, std::size_t length)
 
 }  // namespace
 
-void WrittenForms::note(char32_t code, std::string_view form)
+void WrittenForms::note_first(char32_t code, std::string_view form)
 {
     if (code > LAST_NOTED || form.empty() || form.size() > 0xFF) {
         return;
-    }
-    if (place_.empty()) {
-        place_.assign(NOTED_COUNT, 0);
     }
     std::uint32_t& place = place_[code];
     if (place == 0) {
@@ -193,57 +265,65 @@ void WrittenForms::note(char32_t code, std::string_view form)
 
 std::string_view WrittenForms::form_of(char32_t code) const
 {
-    if (code > LAST_NOTED || place_.empty() || place_[code] == 0) {
-        return {};
-    }
-    return std::string_view(forms_).substr(place_[code] >> 8, place_[code] & 0xFF);
+    const std::uint32_t place = place_.at(code);
+    return place == 0 ? std::string_view() : std::string_view(forms_).substr(place >> 8, place & 0xFF);
 }
 
 std::string read_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
-    append_letters(text, reading, forms, out);
+    (void)append_letters(text, reading, forms, out);  // a stray byte stays as it is
     return out;
 }
 
-void append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out)
+bool append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out)
 {
+    bool well_formed = true;
+    Appender to_out(out);
+    // Text that stays as it is goes to out a run at a time, not a character.
+    std::size_t copied = 0;
+    const auto copy_to = [&](std::size_t end) {
+        to_out.put(text.substr(copied, end - copied));
+        copied = end;
+    };
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t run = plain_run(text, at, true);
-        out.append(text, at, run - at);
-        at = run;
+        at = plain_run(text, at, true);
         if (at == text.size()) {
             break;
         }
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x80 && reading.page != nullptr) {
-            engine::append_utf8(codepage_character(*reading.page, byte), out);
-            ++at;
+            copy_to(at);
+            to_out.put_utf8(codepage_character(*reading.page, byte));
+            copied = ++at;
             continue;
         }
         if (byte >= 0x80) {
             const auto [code, length] = engine::first_code_point(text.substr(at, 4));
-            if (!is_stray(code, length)) {
+            if (is_stray(code, length)) {
+                well_formed = false;
+            } else {
                 forms.note(code, text.substr(at, length));
             }
-            out.append(text, at, length);
             at += length;
             continue;
         }
         const Match match = match_escape(text, at, reading.bare_accents);
         if (match.length != 0) {
-            engine::append_utf8(match.code, out);
+            copy_to(at);
+            to_out.put_utf8(match.code);
             forms.note(match.code, text.substr(at, match.length));
-            at += match.length;
+            copied = at += match.length;
             continue;
         }
         // "\\" is one piece: its second backslash starts no escape.
-        const std::size_t piece = at + 1 < text.size() && text[at + 1] == '\\' ? 2 : 1;
-        out.append(text, at, piece);
-        at += piece;
+        at += at + 1 < text.size() && text[at + 1] == '\\' ? 2 : 1;
     }
+    copy_to(text.size());
+    to_out.flush();
+    return well_formed;
 }
 
 std::string write_letters(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms)
@@ -257,10 +337,12 @@ std::string write_letters(std::string_view utf8, const Codepage* page, bool esca
 void append_written(std::string_view utf8, const Codepage* page, bool escape_others, const WrittenForms& forms,
                     std::string& out)
 {
+    Appender to_out(out);
+    std::string escape;  // "\IeC {...}", made where one is needed
     std::size_t at = 0;
     while (at < utf8.size()) {
         const std::size_t run = plain_run(utf8, at, false);
-        out.append(utf8, at, run - at);
+        to_out.put(utf8.substr(at, run - at));
         at = run;
         if (at == utf8.size()) {
             break;
@@ -269,16 +351,20 @@ void append_written(std::string_view utf8, const Codepage* page, bool escape_oth
         const int byte = page != nullptr ? codepage_byte(*page, code) : -1;
         const std::string_view form = is_stray(code, length) ? std::string_view() : forms.form_of(code);
         if (is_stray(code, length)) {
-            out += utf8[at];
+            to_out.put(utf8[at]);
         } else if (byte >= 0) {
-            out += static_cast<char>(byte);
+            to_out.put(static_cast<char>(byte));
         } else if (!form.empty()) {
-            out += form;
-        } else if (!escape_others || !append_escape(code, out)) {
-            out.append(utf8, at, length);
+            to_out.put(form);
+        } else if (escape_others && append_escape(code, escape)) {
+            to_out.put(escape);
+            escape.clear();
+        } else {
+            to_out.put(utf8.substr(at, length));
         }
         at += length;
     }
+    to_out.flush();
 }
 
 std::string escape_of(char32_t code)

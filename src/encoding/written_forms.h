@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/code_point_table.h"
 #include "encoding/codepages.h"
 
 namespace tavlon {
@@ -17,8 +18,14 @@ namespace tavlon {
 // The form each character from U+0080 to U+FFFF came in, the first one seen.
 class WrittenForms {
 public:
-    // Keeps the first form of each character.
-    void note(char32_t code, std::string_view form);
+    // Keeps the first form of each character. Inline, as it is asked of
+    // every letter read, and but a few are new.
+    void note(char32_t code, std::string_view form)
+    {
+        if (place_.at(code) == 0) {
+            note_first(code, form);
+        }
+    }
     // Empty where none was noted.
     [[nodiscard]] std::string_view form_of(char32_t code) const;
     // Whether any character came as an escape: else every noted form is the
@@ -26,8 +33,10 @@ public:
     [[nodiscard]] bool has_escapes() const { return has_escapes_; }
 
 private:
+    void note_first(char32_t code, std::string_view form);
+
     bool has_escapes_ = false;
-    std::vector<std::uint32_t> place_;  // by code point: offset << 8 | length, 0 for none
+    CodePointTable<std::uint32_t> place_;  // offset << 8 | length, 0 for none
     std::string forms_;
 };
 
@@ -47,8 +56,9 @@ struct LetterReading {
 [[nodiscard]] std::string read_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms);
 
 // The same, appended to out: text may come a piece of whole lines at a
-// time, as no escape reaches past its line.
-void append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out);
+// time, as no escape reaches past its line. False where text held a byte
+// that is neither UTF-8 nor the page's, kept as it is.
+[[nodiscard]] bool append_letters(std::string_view text, const LetterReading& reading, WrittenForms& forms, std::string& out);
 
 // The way back: each character as the page has it, else as forms noted it,
 // else, with escape_others, as "\IeC {...}", which LaTeX reads in any input

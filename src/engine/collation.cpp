@@ -29,17 +29,26 @@ IcuVersion icu_version()
 
 void to_utf16(std::string_view utf8, std::u16string& out)
 {
-    out.clear();
-    while (!utf8.empty()) {
-        const auto [c, length] = first_code_point(utf8);
-        utf8.remove_prefix(length);
+    // Never more units than bytes: written in place, not appended one by one.
+    out.resize(utf8.size());
+    std::size_t units = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        if (lead < 0x80) {
+            out[units++] = lead;
+            ++at;
+            continue;
+        }
+        const auto [c, length] = first_code_point(utf8.substr(at));
+        at += length;
         if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
+            out[units++] = static_cast<char16_t>(c);
         } else {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            out[units++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out[units++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         }
     }
+    out.resize(units);
 }
 
 std::string utf8_of(std::u16string_view text)

@@ -11,6 +11,7 @@
 
 #include "collation.h"
 #include "index_labels.h"
+#include "utf8.h"
 
 namespace tavlon::engine {
 
@@ -43,6 +44,8 @@ public:
     };
     // primary: the key's primary weights (primary_of its sort key).
     [[nodiscard]] const First& of(std::string_view key, std::string_view primary);
+    // The class alone, which no index letter changes.
+    [[nodiscard]] KeyClass class_of_key(std::string_view key) { return of_character(first_code_point(key).first).key_class; }
 
 private:
     [[nodiscard]] const First& of_character(char32_t c);

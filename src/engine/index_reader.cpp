@@ -77,16 +77,15 @@ std::size_t read_keyword(std::string_view line, const Style& style, std::string&
     return at;
 }
 
-// The first argument, from after its opening character: braces nest, and
-// the escape or the quote makes the next character plain. Returns the end,
-// or npos where the line ends first.
-std::size_t read_first_argument(std::string_view line, std::size_t at, const Style& style, std::string& argument)
+// Past the first argument, from after its opening character: braces nest,
+// and the escape or the quote makes the next character plain. Returns the
+// end, past the closing character, or npos where the line ends first.
+std::size_t past_first_argument(std::string_view line, std::size_t at, const Style& style)
 {
     int depth = 0;
     for (; at < line.size(); ++at) {
         const char c = line[at];
         if ((c == style.escape || c == style.quote) && at + 1 < line.size()) {
-            argument += line.substr(at, 2);
             ++at;
             continue;
         }
@@ -94,7 +93,6 @@ std::size_t read_first_argument(std::string_view line, std::size_t at, const Sty
             return at + 1;
         }
         depth += c == style.arg_open ? 1 : c == style.arg_close ? -1 : 0;
-        argument += c;
     }
     return std::string_view::npos;
 }
@@ -189,6 +187,7 @@ public:
 
     [[nodiscard]] std::string split(std::string_view argument, IndexEntry& entry)
     {
+        start_line();
         open(levels_[0].key, 0);
         for (std::size_t at = 0; at < argument.size(); ++at) {
             // A run of plain characters goes in one piece.
@@ -232,6 +231,21 @@ private:
 
     // Each level's key and text, then the encap, as numbered for made_.
     static constexpr std::size_t FIELDS = 2 * MAX_LEVELS + 1;
+
+    // One splitter serves every line: its buffers are made once.
+    void start_line()
+    {
+        levels_ = {};
+        count_ = 1;
+        encap_ = {};
+        current_ = nullptr;
+        in_encap_ = false;
+        field_ = 0;
+        for (std::string& made : made_) {
+            made.clear();
+        }
+        has_shorthand_ = {};
+    }
 
     // Acts on c where it is one of the style's operators; the fault, if any.
     std::string operator_at(char c, std::size_t at)
@@ -421,20 +435,20 @@ public:
         if (is_comment(line)) {
             return {};
         }
-        keyword_.clear();
-        std::size_t at = read_keyword(line, style_, keyword_);
+        std::size_t at = past_keyword(line);
         if (at == line.size()) {
             return keyword_.empty() ? LineReading{} : fault("the line ends before the two arguments");
         }
         if (keyword_ != style_.keyword) {
             return fault("unknown keyword " + quoted(keyword_));
         }
-        argument_.clear();
-        at = read_first_argument(line, at + 1, style_, argument_);
+        const std::size_t argument_start = at + 1;
+        at = past_first_argument(line, argument_start, style_);
         if (at == std::string_view::npos) {
             return fault("the first argument is not closed on its line");
         }
-        if (argument_.size() > MAX_ARGUMENT) {
+        const std::string_view argument = line.substr(argument_start, at - 1 - argument_start);
+        if (argument.size() > MAX_ARGUMENT) {
             return fault("the first argument is longer than " + std::to_string(MAX_ARGUMENT) + " characters");
         }
         while (at < line.size() && is_blank(line[at])) {
@@ -450,8 +464,7 @@ public:
         if (std::string why = read_page(line, at + 1, style_, storage_, pages_, reading.entry); !why.empty()) {
             return fault(why);
         }
-        if (std::string why = ArgumentSplitter(style_, options_, storage_, levels_).split(argument_, reading.entry);
-            !why.empty()) {
+        if (std::string why = splitter_.split(argument, reading.entry); !why.empty()) {
             return fault(why);
         }
         reading.has_entry = true;
@@ -460,6 +473,22 @@ public:
     }
 
 private:
+    // Past the keyword, read into keyword_. A line that begins with the
+    // style's keyword and the argument's opening character, as LaTeX writes
+    // every line, is seen to at once where nothing in the keyword would
+    // make read_keyword read it otherwise.
+    std::size_t past_keyword(std::string_view line)
+    {
+        const std::string& keyword = style_.keyword;
+        if (plain_keyword_ && line.size() > keyword.size() && line[keyword.size()] == style_.arg_open &&
+            line.compare(0, keyword.size(), keyword) == 0) {
+            keyword_ = keyword;
+            return keyword.size();
+        }
+        keyword_.clear();
+        return read_keyword(line, style_, keyword_);
+    }
+
     // A TeX comment, as upmendex's own indexes begin with one; unless the
     // keyword itself is one.
     [[nodiscard]] bool is_comment(std::string_view line) const
@@ -472,9 +501,11 @@ private:
     ReadOptions options_;
     std::vector<char>& storage_;
     std::vector<EntryLevel>& levels_;
+    const bool plain_keyword_ = !style_.keyword.empty() && style_.keyword.find_first_of(" \t") == std::string::npos &&
+                                style_.keyword.find(style_.arg_open, 1) == std::string::npos;
     std::string keyword_;
-    std::string argument_;
     PageReader pages_{style_};
+    ArgumentSplitter splitter_{style_, options_, storage_, levels_};
 };
 
 // The length of the lines that may hold a shorthand.
@@ -511,6 +542,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
     reading.levels.reserve(lines * MAX_LEVELS);
     LineReader reader(style, options, reading.storage, reading.levels);
     std::string returnless;
+    const bool has_returns = text.find('\r') != std::string_view::npos;
     std::size_t number = 0;
     for (std::size_t start = 0; start < text.size();) {
         if (stop_at(options.stopped, number)) {
@@ -522,7 +554,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         ++number;
         std::string_view line = text.substr(start, end - start);
         // Carriage returns, which makeindex passes over.
-        if (line.find('\r') != std::string_view::npos) {
+        if (has_returns && line.find('\r') != std::string_view::npos) {
             returnless.clear();
             std::copy_if(line.begin(), line.end(), std::back_inserter(returnless), [](char c) { return c != '\r'; });
             line = returnless;

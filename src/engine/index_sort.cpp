@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "index_heading.h"
+#include "same_entries.h"
 
 namespace tavlon::engine {
 namespace {
@@ -126,10 +127,12 @@ public:
             const std::size_t key_start = keys.size();
             collation_.append_sort_key(comma_first(sorted, commaless_), keys);
             const std::size_t key_size = keys.size() - key_start;
-            const Headings::First& heading =
-                headings_.of(sorted, primary_of(std::string_view(keys).substr(key_start, key_size)));
-            first = first == nullptr ? &heading : first;
-            keys[rank_at] = static_cast<char>(order_.rank[static_cast<std::size_t>(heading.key_class)]);
+            // The first level's heading opens the entry's group; the others tell their class alone.
+            if (first == nullptr) {
+                first = &headings_.of(sorted, primary_of(std::string_view(keys).substr(key_start, key_size)));
+            }
+            const KeyClass key_class = i == 0 ? first->key_class : headings_.class_of_key(sorted);
+            keys[rank_at] = static_cast<char>(order_.rank[static_cast<std::size_t>(key_class)]);
             keys += FIELD_END;
             const std::size_t place = keys.size();
             keys += SAME_AS_KEY;
@@ -378,9 +381,17 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
     std::vector<SortKey> sorted(entries.size());
     std::vector<const Headings::First*> firsts(entries.size());
     std::vector<std::uint8_t> level_counts(entries.size());
+    SameEntries same(entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (stop_at(options.stopped, i)) {
             return outcome;
+        }
+        if (const std::uint32_t first = same.first_like(static_cast<std::uint32_t>(i)); first != i) {
+            firsts[i] = firsts[first];
+            level_counts[i] = level_counts[first];
+            sorted[i] = sorted[first];
+            sorted[i].entry = static_cast<std::uint32_t>(i);
+            continue;
         }
         const std::size_t offset = keys.size();
         firsts[i] = &maker.append(entries[i], keys);

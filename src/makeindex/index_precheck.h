@@ -16,7 +16,8 @@ struct IndexScan {
     std::size_t first_split_line = 0;     // the first entry of splitidx's "\indexentry[name]" form; 0: none
 };
 
-[[nodiscard]] IndexScan scan_index(std::string_view index, std::string_view keyword);
-
+// known_utf8: the index was read as UTF-8 already, and no line need be
+// looked at for bytes that are not.
+[[nodiscard]] IndexScan scan_index(std::string_view index, std::string_view keyword, bool known_utf8);
 
 }  // namespace tavlon

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <new>
 
 #include "encoding/escaped_characters.h"
+#include "engine/utf8.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "makeindex/index_precheck.h"
@@ -68,12 +71,24 @@ std::string log_that_wrote(const std::string& index)
     return {};
 }
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 // Windows editors begin a UTF-8 file with one; TeX's files never do.
 void skip_byte_order_mark(std::string& text)
 {
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        text.erase(0, 3);
+    if (text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
+        text.erase(0, BYTE_ORDER_MARK.size());
     }
+}
+
+// The same for the first held bytes of data; what is held after.
+std::size_t skip_byte_order_mark(char* data, std::size_t held)
+{
+    if (std::string_view(data, held).substr(0, BYTE_ORDER_MARK.size()) != BYTE_ORDER_MARK) {
+        return held;
+    }
+    std::memmove(data, data + BYTE_ORDER_MARK.size(), held - BYTE_ORDER_MARK.size());
+    return held - BYTE_ORDER_MARK.size();
 }
 
 IndexRun read_failure(const std::string& file, int error)
@@ -164,9 +179,7 @@ namespace {
 void note_bytes(std::string_view piece, IndexBytes& bytes)
 {
     bytes.has_escapes = bytes.has_escapes || piece.find({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH}) != std::string_view::npos;
-    bytes.has_8bit = bytes.has_8bit || std::any_of(piece.begin(), piece.end(), [](char c) {
-                         return static_cast<unsigned char>(c) >= 0x80;
-                     });
+    bytes.has_8bit = bytes.has_8bit || engine::ascii_length(piece) < piece.size();
 }
 
 // fd whole into text, its letters read a piece of whole lines at a time as
@@ -176,36 +189,45 @@ int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, s
 {
     constexpr std::size_t PIECE = std::size_t{1} << 20;
     FileSource source(fd);
-    std::string piece;  // what has come, from the start of a line
-    bool first = true;
     try {
         // Room for the letters at once: as many bytes as the file, which
         // escapes only shrink; untouched room costs nothing.
         if (const std::size_t size = regular_file_size(fd); size != 0) {
             text.reserve(text.size() + size + size / 2);
         }
+        // What has come, from the start of a line; never zero-filled, so that
+        // a small index touches no more of it than it fills.
+        std::size_t capacity = PIECE;
+        std::unique_ptr<char[]> piece(new char[capacity]);
+        std::size_t held = 0;
+        bool first = true;
         for (;;) {
-            const std::size_t held = piece.size();
-            piece.resize(held + PIECE);
-            const ReadResult got = source.read(reinterpret_cast<unsigned char*>(piece.data() + held), PIECE);
-            piece.resize(held + got.count);
+            if (held == capacity) {  // a line longer than the piece
+                std::unique_ptr<char[]> larger(new char[capacity * 2]);
+                std::memcpy(larger.get(), piece.get(), held);
+                piece = std::move(larger);
+                capacity *= 2;
+            }
+            const ReadResult got = source.read(reinterpret_cast<unsigned char*>(piece.get() + held), capacity - held);
             if (got.error != 0) {
                 return got.error;
             }
             if (stop_requested() != 0) {
                 return EINTR;  // a file of gigabytes is not read to its end
             }
+            held += got.count;
             if (first) {
-                skip_byte_order_mark(piece);
-                first = piece.empty() && got.count != 0;
+                held = skip_byte_order_mark(piece.get(), held);
+                first = held == 0 && got.count != 0;
             }
             const bool ended = got.count == 0;
-            const std::size_t line_end = piece.rfind('\n');
-            const std::size_t whole = ended ? piece.size() : line_end == std::string::npos ? 0 : line_end + 1;
-            const std::string_view lines(piece.data(), whole);
-            note_bytes(lines, bytes);
-            append_letters(lines, reading, forms, text);
-            piece.erase(0, whole);
+            const std::string_view came(piece.get(), held);
+            const std::size_t line_end = came.rfind('\n');
+            const std::size_t whole = ended ? held : line_end == std::string_view::npos ? 0 : line_end + 1;
+            note_bytes(came.substr(0, whole), bytes);
+            bytes.has_strays = !append_letters(came.substr(0, whole), reading, forms, text) || bytes.has_strays;
+            std::memmove(piece.get(), piece.get() + whole, held - whole);
+            held -= whole;
             if (ended) {
                 return 0;
             }
@@ -251,10 +273,11 @@ IndexRun read_indexes(const std::vector<std::string>& paths, bool standard_input
     return {};
 }
 
-IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword, IndexesScanned& scanned)
+IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword, const IndexBytes& bytes,
+                      IndexesScanned& scanned)
 {
     for (const SourceText& index : indexes) {
-        const IndexScan scan = scan_index(index.text, keyword);
+        const IndexScan scan = scan_index(index.text, keyword, !bytes.has_strays);
         if (scan.first_split_line != 0) {
             // splitindex makes one file per index and sorts each.
             return run_failure(index.file + ":" + std::to_string(scan.first_split_line),

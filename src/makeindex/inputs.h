@@ -37,6 +37,7 @@ inline constexpr char STYLE_FINDER[] = "kpsewhich";
 struct IndexBytes {
     bool has_escapes = false;  // "\IeC {\", the head of LaTeX's letter escapes
     bool has_8bit = false;     // a byte from 80 up
+    bool has_strays = false;   // a byte that is not UTF-8, where UTF-8 was read
 };
 
 // Each index file, then standard input where asked for, read whole, its
@@ -57,8 +58,9 @@ struct IndexesScanned {
 
 // Refuses splitidx's entries of several indexes in one file, which would be
 // merged into one index in silence.
+// Their lines that are not UTF-8 are looked for where bytes has strays.
 [[nodiscard]] IndexRun scan_indexes(const std::vector<SourceText>& indexes, std::string_view keyword,
-                                    IndexesScanned& scanned);
+                                    const IndexBytes& bytes, IndexesScanned& scanned);
 
 // The style given: a file here (with or without .ist), else one of TeX's
 // found by kpsewhich. kept ends the message of a style that is nowhere.

@@ -468,7 +468,7 @@ IndexRun IndexJob::choose_form()
         (void)engine::read_style(source.text, style);
     }
     IndexesScanned scanned;
-    if (IndexRun run = scan_indexes(indexes_, style.keyword, scanned); run.failed) {
+    if (IndexRun run = scan_indexes(indexes_, style.keyword, index_bytes_, scanned); run.failed) {
         return run;
     }
     form_.form = index_bytes_.has_escapes ? Form::escapes : Form::utf8;

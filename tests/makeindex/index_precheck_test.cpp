@@ -53,7 +53,7 @@ const Scan SCANS[] = {
 TEST(IndexScan, SpotsEscapesForeignBytesAndSplitEntries)
 {
     for (const Scan& row : SCANS) {
-        const IndexScan scan = scan_index(row.index, row.keyword);
+        const IndexScan scan = scan_index(row.index, row.keyword, false);
         EXPECT_EQ(scan.has_escapes, row.has_escapes) << row.index;
         EXPECT_EQ(scan.has_8bit, row.has_8bit) << row.index;
         EXPECT_EQ(scan.first_non_utf8_line, row.first_non_utf8_line) << row.index;
