@@ -47,18 +47,13 @@ constexpr AttributeValue ATTRIBUTE_VALUES[] = {
     {"hiragana-quaternary-mode", icu::HIRAGANA_QUATERNARY_MODE, "off", icu::OFF},
 };
 
-// An entry's sort key: for each level its class rank, ICU's key of the key
-// and where the text stands to the key (equal keys order by their texts),
-// each ended by a zero, which ICU's keys never hold; entries compare as
-// byte strings, fewer levels first, and where a level's bytes are equal its
-// text's bytes settle the rest (compare_entries). The text's place is a
-// byte, BEFORE_KEY, SAME_AS_KEY or AFTER_KEY, and ICU's key of the text
-// where it is not the key's: texts order as their ICU keys would, and a
-// level without a text of its own holds its ICU key once, not twice.
+// An entry's sort key: for each level its class rank and ICU's key of the
+// key, ended by a zero, which ICU's keys never hold; entries compare as byte
+// strings, fewer levels first. Where a level's bytes are equal, its text
+// (the key where it has none) settles the rest, in ICU's order and then by
+// its bytes (shared_levels): equal keys with texts that differ are few, and
+// their ICU keys would double the work and the memory.
 constexpr char FIELD_END = '\0';
-constexpr char BEFORE_KEY = '\1';
-constexpr char SAME_AS_KEY = '\2';
-constexpr char AFTER_KEY = '\3';
 
 // Where an entry's key lies among all of them, and its first bytes, which
 // settle most comparisons without a look at the rest; entry breaks full ties.
@@ -134,19 +129,6 @@ public:
             const KeyClass key_class = i == 0 ? first->key_class : headings_.class_of_key(sorted);
             keys[rank_at] = static_cast<char>(order_.rank[static_cast<std::size_t>(key_class)]);
             keys += FIELD_END;
-            const std::size_t place = keys.size();
-            keys += SAME_AS_KEY;
-            if (level.has_text() || letter_ordering_) {
-                collation_.append_sort_key(comma_first(level_text(level), commaless_), keys);
-                const std::string_view text_key = std::string_view(keys).substr(place + 1);
-                const int order = text_key.compare(std::string_view(keys).substr(key_start, key_size));
-                if (order == 0) {
-                    keys.resize(place + 1);
-                } else {
-                    keys[place] = order < 0 ? BEFORE_KEY : AFTER_KEY;
-                }
-            }
-            keys += FIELD_END;
         }
         return *first;
     }
@@ -179,12 +161,9 @@ std::size_t keys_bound(const std::vector<IndexEntry>& entries)
 // The length of the level at the start of key, up to the level after it.
 std::size_t level_size(std::string_view key)
 {
-    // Fields of a few dozen bytes: a plain loop beats a call to memchr.
-    std::size_t at = 1;
-    while (key[at] != FIELD_END) {  // the key's end
-        ++at;
-    }
-    for (++at; key[at] != FIELD_END;) {  // the text's place's end
+    // A few dozen bytes: a plain loop beats a call to memchr.
+    std::size_t at = 1;  // past the rank, which may be a zero
+    while (key[at] != FIELD_END) {
         ++at;
     }
     return at + 1;
@@ -210,7 +189,24 @@ struct SharedLevels {
     bool by_texts = false;  // the keys of one level are equal and its texts are not
 };
 
-SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb)
+// Texts in ICU's order, a comma before the rest as in the keys.
+class TextOrder {
+public:
+    explicit TextOrder(const Collation& collation) : collation_(collation) {}
+
+    int operator()(std::string_view a, std::string_view b)
+    {
+        return collation_.compare(comma_first(a, a_), comma_first(b, b_));
+    }
+
+private:
+    const Collation& collation_;
+    std::string a_;
+    std::string b_;
+};
+
+SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEntry& ea, const IndexEntry& eb,
+                           TextOrder& text_order)
 {
     SharedLevels shared;
     std::size_t at = 0;
@@ -220,9 +216,12 @@ SharedLevels shared_levels(std::string_view a, std::string_view b, const IndexEn
         if (shared.order != 0) {
             return shared;  // the levels differ in their keys, which decide
         }
-        shared.order = level_text(ea.levels()[shared.levels]).compare(level_text(eb.levels()[shared.levels]));
-        if (shared.order != 0) {
+        const std::string_view text_a = level_text(ea.levels()[shared.levels]);
+        const std::string_view text_b = level_text(eb.levels()[shared.levels]);
+        if (text_a != text_b) {
             shared.by_texts = true;
+            shared.order = text_order(text_a, text_b);
+            shared.order = shared.order != 0 ? shared.order : text_a.compare(text_b);
             return shared;
         }
         at += size;
@@ -400,11 +399,12 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
                      static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
     }
     const auto key_of = [&keys](const SortKey& key) { return std::string_view(keys).substr(key.offset, key.size); };
+    TextOrder text_order(collation);
     const auto before = [&](const SortKey& a, const SortKey& b) {
         if (a.head != b.head) {
             return a.head < b.head;
         }
-        const int c = shared_levels(key_of(a), key_of(b), entries[a.entry], entries[b.entry]).order;
+        const int c = shared_levels(key_of(a), key_of(b), entries[a.entry], entries[b.entry], text_order).order;
         return c != 0 ? c < 0 : a.entry < b.entry;
     };
     // By the keys' bytes first, which never look at an entry: texts decide
@@ -432,7 +432,7 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
     std::vector<std::uint8_t> shared(sorted.size());
     const auto share = [&](std::size_t i) {
         return shared_levels(key_of(sorted[i]), key_of(sorted[i - 1]), entries[sorted[i].entry],
-                             entries[sorted[i - 1].entry]);
+                             entries[sorted[i - 1].entry], text_order);
     };
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         if (stop_at(options.stopped, i)) {
