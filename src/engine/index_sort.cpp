@@ -367,23 +367,18 @@ CollationChoice collation_of(const Style& style)
     return choice;
 }
 
-SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style& style, const Collation& collation,
-                            SortOptions options, SortedItems& out)
+namespace {
+
+// Each entry's sort key into keys, with its heading and its levels' count;
+// the lines of one entry share the first one's key. False: given up.
+bool make_keys(const std::vector<IndexEntry>& entries, KeyMaker& maker, StopCheck stopped, std::string& keys,
+               std::vector<SortKey>& sorted, std::vector<const Headings::First*>& firsts,
+               std::vector<std::uint8_t>& level_counts)
 {
-    SortOutcome outcome;
-    outcome.stopped = true;  // until the end is reached
-    const ClassOrder order = class_order(style.character_order);
-    Headings headings(collation, style.icu_locale);
-    KeyMaker maker(collation, headings, order, options.letter_ordering);
-    std::string keys;
-    keys.reserve(keys_bound(entries));
-    std::vector<SortKey> sorted(entries.size());
-    std::vector<const Headings::First*> firsts(entries.size());
-    std::vector<std::uint8_t> level_counts(entries.size());
     SameEntries same(entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (stop_at(options.stopped, i)) {
-            return outcome;
+        if (stop_at(stopped, i)) {
+            return false;
         }
         if (const std::uint32_t first = same.first_like(static_cast<std::uint32_t>(i)); first != i) {
             firsts[i] = firsts[first];
@@ -397,6 +392,27 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
         level_counts[i] = static_cast<std::uint8_t>(std::min(entries[i].levels().size(), MAX_LEVELS));
         sorted[i] = {head_of(std::string_view(keys).substr(offset)), offset,
                      static_cast<std::uint32_t>(keys.size() - offset), static_cast<std::uint32_t>(i)};
+    }
+    return true;
+}
+
+}  // namespace
+
+SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style& style, const Collation& collation,
+                            SortOptions options, SortedItems& out)
+{
+    SortOutcome outcome;
+    outcome.stopped = true;  // until the end is reached
+    const ClassOrder order = class_order(style.character_order);
+    Headings headings(collation, style.icu_locale);
+    KeyMaker maker(collation, headings, order, options.letter_ordering);
+    std::string keys;
+    keys.reserve(keys_bound(entries));
+    std::vector<SortKey> sorted(entries.size());
+    std::vector<const Headings::First*> firsts(entries.size());
+    std::vector<std::uint8_t> level_counts(entries.size());
+    if (!make_keys(entries, maker, options.stopped, keys, sorted, firsts, level_counts)) {
+        return outcome;
     }
     const auto key_of = [&keys](const SortKey& key) { return std::string_view(keys).substr(key.offset, key.size); };
     TextOrder text_order(collation);

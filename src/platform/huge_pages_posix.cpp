@@ -11,11 +11,25 @@
 #include <new>
 
 #include <sys/mman.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 namespace {
 
 constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
 constexpr std::size_t LARGE = std::size_t{2} << 20;  // smaller blocks would gain little
+
+#ifdef M_MMAP_THRESHOLD
+// Blocks of a megabyte and more are mapped apart and go back to the kernel
+// when freed. glibc's threshold would otherwise rise to the largest block
+// freed, and the next such blocks, from the heap, would stay in the peak
+// after they are freed (a megabyte and more at 60,000 keys).
+const bool MAPPED_APART = [] {
+    constexpr int THRESHOLD = 1 << 20;
+    return ::mallopt(M_MMAP_THRESHOLD, THRESHOLD) == 1;
+}();
+#endif
 
 // Null where there is no memory.
 void* allocate(std::size_t size) noexcept
