@@ -8,13 +8,14 @@
 # keys (5000 60000 200000 500000), each in UTF-8 and in LaTeX's escapes,
 # sorted by tavlon-makeindex in both forms, by makeindex in Windows-1251 and
 # by the floor (bench/sort_floor: read, one ICU key per level, sort, write),
-# with processor time and peak memory from GNU time. The targets:
+# with processor time to the microsecond and peak memory (bench/run_measured,
+# GNU time's figures unrounded). The targets:
 # tavlon-makeindex at most half of makeindex's time and memory in either
 # form, and at most 1.5 times the floor's time; the script exits 1 when a
 # size misses one. Rounds alternate the contenders; the figures are medians.
 #
 # Usage: bench/makeindex_compare.sh [BUILD_DIR] [ENTRIES] [ROUNDS]   (BENCH_DIR: where the files go;
-#        SIZES and SIZE_ROUNDS (3) for the table of sizes)
+#        SIZES and SIZE_ROUNDS (5) for the table of sizes)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,7 +31,8 @@ tavlon=$build/tavlon
 tavlon_makeindex=$build/tavlon-makeindex
 to_utf8=$build/to_utf8
 sort_floor=$build/bench/sort_floor
-for tool in "$tavlon" "$tavlon_makeindex" "$to_utf8" "$build/bench/make_corpus" "$sort_floor" upmendex makeindex localedef iconv /usr/bin/time; do
+run_measured=$build/bench/run_measured
+for tool in "$tavlon" "$tavlon_makeindex" "$to_utf8" "$build/bench/make_corpus" "$sort_floor" "$run_measured" upmendex makeindex localedef iconv /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "makeindex_compare.sh: missing $tool (build first; Debian: apt-get install texlive-binaries locales time)" >&2; exit 1; }
 done
 
@@ -208,12 +210,12 @@ distinct_keys() {
 }
 
 # sized NAME N: one run of contender NAME on the index of N keys, into
-# N-NAME.ind; GNU time adds its user and system seconds and its peak
-# memory (KiB) to N-NAME.times.
+# N-NAME.ind; its user and system seconds and its peak memory (KiB) are
+# added to N-NAME.times.
 sized() {
   local name=$1 keys=$2
   local out=(-o "$keys-$name.ind" -t "$keys-$name.ilg")
-  local clock=(/usr/bin/time -a -o "$keys-$name.times" -f '%U %S %M')
+  local clock=("$run_measured" "$keys-$name.times")
   case $name in
     utf8) "${clock[@]}" "$tavlon_makeindex" -q "${out[@]}" "$keys" ;;
     escapes) "${clock[@]}" "$tavlon_makeindex" -q "${out[@]}" "$keys-escapes" ;;
@@ -227,9 +229,9 @@ mib() { awk -v b="$(stat -c %s "$1")" 'BEGIN { printf "%.1f", b / 1048576 }'; }
 
 # The targets: tavlon-makeindex at most half of makeindex's processor time
 # and peak memory on either form, and at most 1.5 times the floor's time.
-size_rounds=${SIZE_ROUNDS:-3}
+size_rounds=${SIZE_ROUNDS:-5}
 sized_contenders=(utf8 escapes makeindex floor)
-echo "distinct keys: processor seconds (user + system) and peak memory (maximum resident set) by GNU time,"
+echo "distinct keys: processor seconds (user + system) and peak memory (maximum resident set) of each run,"
 echo "medians of $size_rounds alternating rounds; tavlon-makeindex on the index in UTF-8 and in LaTeX's escapes,"
 echo "makeindex on it in Windows-1251, the floor (bench/sort_floor: read, one ICU key per level, sort, write) on UTF-8."
 echo "Targets: tavlon-makeindex / makeindex at most 0.5 in time and memory, tavlon-makeindex / floor at most 1.5 in time."
@@ -268,7 +270,7 @@ for keys in ${SIZES:-5000 60000 200000 500000}; do
     "escapes makeindex time 0.5 escapes time" "escapes makeindex memory 0.5 escapes memory" \
     "utf8 floor time 1.5 UTF-8 vs floor" "escapes floor time 1.5 escapes vs floor"; do
     read -r name other kind limit label <<<"$check"
-    # GNU time counts hundredths: a run under 5 ms shows as none, and is no ratio
+    # a figure of none is no ratio
     if awk -v b="${figure[$other $kind]}" 'BEGIN { exit !(b > 0) }'; then
       ratios+=("$(ratio "${figure[$name $kind]}" "${figure[$other $kind]}")")
       awk -v v="${ratios[-1]}" -v limit="$limit" 'BEGIN { exit !(v > limit) }' && misses+=("$label")

@@ -17,6 +17,10 @@ constexpr std::size_t MAX_LEVELS = 3;
 // makeindex's buffers: a longer argument or page is refused.
 constexpr std::size_t MAX_ARGUMENT = 10239;
 constexpr std::size_t MAX_PAGE = 98;
+// An index holds hundreds of thousands of entries; the encap's offset from
+// the page, past the page and the argument before it, fits 16 bits.
+static_assert(sizeof(IndexEntry) <= 40, "an entry stays small");
+static_assert(MAX_PAGE + MAX_ARGUMENT <= UINT16_MAX, "an encap's offset fits its field");
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -400,8 +404,7 @@ private:
         if (entry.range != RangeMark::none) {
             encap.remove_prefix(1);
         }
-        entry.encap_start = encap.data();
-        entry.encap_size = static_cast<std::uint16_t>(encap.size());
+        entry.set_encap(encap);
         return {};
     }
 
@@ -563,7 +566,7 @@ IndexReading read_index(std::string_view text, std::string_view file, const Styl
         LineReading read = reader.read(line);
         if (read.has_entry) {
             read.entry.file_name = file_name;
-            read.entry.line = number;
+            read.entry.line = static_cast<std::uint32_t>(std::min<std::size_t>(number, UINT32_MAX));
             reading.entries.push_back(read.entry);
         } else {
             reading.storage.resize(stored);

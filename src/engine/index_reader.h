@@ -81,24 +81,31 @@ private:
 
 enum class RangeMark : std::uint8_t { none, open, close };
 
-// An accepted line, its texts views into its reading's storage; held in 48
-// bytes, with the sizes a line's limits allow.
+// An accepted line, its texts views into its reading's storage; held in 40
+// bytes, with the sizes a line's limits allow: the encap lies after the page,
+// within the line's reach of it.
 struct IndexEntry {
     const EntryLevel* first_level = nullptr;
     const char* page_start = nullptr;
-    const char* encap_start = nullptr;
     const char* file_name = nullptr;  // ended by a zero
-    std::size_t line = 0;
+    std::uint32_t line = 0;           // the last one counted past four billion lines
+    std::uint16_t encap_offset = 0;   // from the page's start
+    std::uint16_t encap_size = 0;     // the command around the page; 0 for none
     std::uint8_t level_count = 0;
     std::uint8_t page_size = 0;
     RangeMark range = RangeMark::none;
-    std::uint16_t encap_size = 0;  // the command around the page; 0 for none
-    LetterParts letters = 0;       // its page's parts that are letters where they could be roman numbers
+    LetterParts letters = 0;  // its page's parts that are letters where they could be roman numbers
 
     [[nodiscard]] EntryLevels levels() const { return {first_level, level_count}; }
     [[nodiscard]] std::string_view page() const { return {page_start, page_size}; }
-    [[nodiscard]] std::string_view encap() const { return {encap_start, encap_size}; }
+    [[nodiscard]] std::string_view encap() const { return {page_start + encap_offset, encap_size}; }
     [[nodiscard]] std::string_view file() const { return file_name; }
+    // encap, stored after the page.
+    void set_encap(std::string_view encap)
+    {
+        encap_offset = encap.empty() ? std::uint16_t{0} : static_cast<std::uint16_t>(encap.data() - page_start);
+        encap_size = static_cast<std::uint16_t>(encap.size());
+    }
 };
 
 struct RejectedLine {
