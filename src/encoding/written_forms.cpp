@@ -46,10 +46,6 @@ std::size_t past_command(std::string_view text, std::size_t at)
 // the way back. Those of escaped_characters.h have their own look-up.
 struct EscapeTables {
     std::unordered_map<std::string_view, char32_t> by_form;
-    // By a form's first byte after the backslash, a bit for the length of
-    // its leading command: most commands of an index, "\indexentry"
-    // first, are seen to be no letter's without looking them up.
-    std::array<std::uint64_t, 256> head_lengths{};
     CodePointTable<std::uint16_t> letter_row;  // 1 + a character's first row in LETTER_ESCAPES, 0 for none
 };
 
@@ -61,11 +57,24 @@ std::uint64_t head_bit(std::string_view text, std::size_t at)
     return length < 64 ? std::uint64_t{1} << length : 0;
 }
 
-void note_head(std::string_view form, std::array<std::uint64_t, 256>& head_lengths)
+// By a form's first byte after the backslash, a bit for the length of its
+// leading command: most commands of an index, "\indexentry" first, are seen
+// to be no letter's without the forms' table, which is then never made.
+using HeadLengths = std::array<std::uint64_t, 256>;
+
+const HeadLengths& head_lengths()
 {
-    if (form.size() > 1 && form.front() == '\\') {
-        head_lengths[static_cast<unsigned char>(form[1])] |= head_bit(form, 0);
-    }
+    static const HeadLengths made = [] {
+        HeadLengths lengths{};
+        for (const LetterEscape& escape : LETTER_ESCAPES) {
+            const std::string_view form = escape.form;
+            if (form.size() > 1 && form.front() == '\\') {
+                lengths[static_cast<unsigned char>(form[1])] |= head_bit(form, 0);
+            }
+        }
+        return lengths;
+    }();
+    return made;
 }
 
 EscapeTables build_tables()
@@ -76,7 +85,6 @@ EscapeTables build_tables()
     for (std::size_t row = 0; row < LETTER_ESCAPE_COUNT; ++row) {
         const LetterEscape& escape = LETTER_ESCAPES[row];
         tables.by_form.emplace(escape.form, escape.code_point);
-        note_head(escape.form, tables.head_lengths);
         std::uint16_t& first = tables.letter_row[escape.code_point];
         first = first == 0 ? static_cast<std::uint16_t>(row + 1) : first;
     }
@@ -93,7 +101,7 @@ const EscapeTables& tables()
 bool may_head(std::string_view text, std::size_t at)
 {
     return at + 1 < text.size() &&
-           (tables().head_lengths[static_cast<unsigned char>(text[at + 1])] & head_bit(text, at)) != 0;
+           (head_lengths()[static_cast<unsigned char>(text[at + 1])] & head_bit(text, at)) != 0;
 }
 
 // Past the group that opens at text[at], or npos where it does not close

@@ -133,28 +133,38 @@ std::string Headings::primary(std::u16string_view text) const
 // those on its page of Unicode with its weight.
 std::u16string Headings::first_of_its_weight(char32_t c, const std::string& weight) const
 {
-    const icu::Api& api = collation_.api();
     std::u16string best(1, static_cast<char16_t>(c));
     std::string best_key;
     collation_.append_sort_key(utf8_of(best), best_key);
-    const char32_t page = c & ~char32_t{0xFF};
-    for (char32_t other = page; other <= page + 0xFF; ++other) {
-        const std::int8_t type = api.u_charType(static_cast<int32_t>(other));
-        if (other == c || type < LETTER_UPPERCASE || type > LETTER_OTHER || type == LETTER_MODIFIER) {
-            continue;
-        }
-        const std::u16string candidate(1, static_cast<char16_t>(other));
-        if (primary(candidate) != weight) {
-            continue;
-        }
-        std::string key;
-        collation_.append_sort_key(utf8_of(candidate), key);
-        if (key < best_key) {
-            best = candidate;
-            best_key = std::move(key);
+    for (const PageLetter& other : letters_of_page(c & ~char32_t{0xFF})) {
+        if (other.letter != c && primary_of(other.key) == weight && other.key < best_key) {
+            best = std::u16string(1, static_cast<char16_t>(other.letter));
+            best_key = other.key;
         }
     }
     return best;
+}
+
+// The letters of the page of Unicode from page on, each with its sort key,
+// made once: each first letter of an index looks through its page.
+const std::vector<Headings::PageLetter>& Headings::letters_of_page(char32_t page) const
+{
+    const auto found = pages_.find(page);
+    if (found != pages_.end()) {
+        return found->second;
+    }
+    const icu::Api& api = collation_.api();
+    std::vector<PageLetter> letters;
+    for (char32_t other = page; other <= page + 0xFF; ++other) {
+        const std::int8_t type = api.u_charType(static_cast<int32_t>(other));
+        if (type < LETTER_UPPERCASE || type > LETTER_OTHER || type == LETTER_MODIFIER) {
+            continue;
+        }
+        PageLetter letter{other, {}};
+        collation_.append_sort_key(utf8_of(std::u16string(1, static_cast<char16_t>(other))), letter.key);
+        letters.push_back(std::move(letter));
+    }
+    return pages_.emplace(page, std::move(letters)).first->second;
 }
 
 KeyClass Headings::class_of(char32_t c) const

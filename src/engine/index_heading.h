@@ -53,11 +53,17 @@ private:
     [[nodiscard]] First classify(char32_t c) const;
     [[nodiscard]] std::string primary(std::u16string_view text) const;
     [[nodiscard]] std::u16string first_of_its_weight(char32_t c, const std::string& weight) const;
+    struct PageLetter {
+        char32_t letter;
+        std::string key;
+    };
+    [[nodiscard]] const std::vector<PageLetter>& letters_of_page(char32_t page) const;
 
     const Collation& collation_;
     IndexLabels labels_;
     std::vector<First> label_firsts_;  // one for each of labels_
     std::unordered_map<char32_t, First> seen_;
+    mutable std::unordered_map<char32_t, std::vector<PageLetter>> pages_;
 };
 
 }  // namespace tavlon::engine

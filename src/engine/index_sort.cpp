@@ -489,13 +489,14 @@ SortOutcome sort_index_into(const std::vector<IndexEntry>& entries, const Style&
     // An item's pages are handed on with its last subitem's opening, or
     // when the next item begins: one list serves every item.
     std::vector<PageRef> refs;
+    PageListMaker page_lists(style, {options.no_implicit_ranges});
     int open_depth = -1;
     std::string_view open_text;
     const auto close_item = [&] {
         if (open_depth < 0) {
             return;
         }
-        PageList list = build_page_list(refs, style, {options.no_implicit_ranges});
+        PageList& list = page_lists.build(refs);
         out.item(open_depth, open_text, list.pieces);
         std::move(list.warnings.begin(), list.warnings.end(), std::back_inserter(outcome.warnings));
         refs.clear();

@@ -166,10 +166,9 @@ bool plain_page(const Ref& ref) { return ref.ref->range == RangeMark::none; }
 // reference before it, even past range marks: makeindex writes the first
 // one's page. Which line its warnings then name follows its own sort,
 // which is not stable; the first one's is named here.
-std::vector<Ref> without_repeats(const std::vector<Ref>& sorted)
+void without_repeats(const std::vector<Ref>& sorted, std::vector<Ref>& kept)
 {
-    std::vector<Ref> kept;
-    kept.reserve(sorted.size());
+    kept.clear();
     std::size_t page_start = 0;
     for (const Ref& ref : sorted) {
         if (kept.empty() || !(kept[page_start].key == ref.key)) {
@@ -181,16 +180,15 @@ std::vector<Ref> without_repeats(const std::vector<Ref>& sorted)
             kept.push_back(ref);
         }
     }
-    return kept;
 }
 
 // Page order, then input order; among references to one page that are not
 // range marks and follow each other, encap order (the plain one first).
 // makeindex does not reorder a page's references across a range mark.
-std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& style)
+void sorted_refs(const std::vector<PageRef>& refs, const Style& style, std::vector<Ref>& sorted,
+                 std::vector<Ref>& kept)
 {
-    std::vector<Ref> sorted;
-    sorted.reserve(refs.size());
+    sorted.clear();
     for (const PageRef& ref : refs) {
         sorted.push_back({&ref, page_key(ref.page, ref.letters, style)});
     }
@@ -203,7 +201,7 @@ std::vector<Ref> sorted_refs(const std::vector<PageRef>& refs, const Style& styl
         stable_sort_few(start, end, [](const Ref& a, const Ref& b) { return a.ref->encap < b.ref->encap; });
         start = end;
     }
-    return without_repeats(sorted);
+    without_repeats(sorted, kept);
 }
 
 struct Run {
@@ -214,7 +212,12 @@ struct Run {
 
 class Builder {
 public:
-    explicit Builder(PageListOptions options) : options_(options) {}
+    // Into list, emptied first.
+    Builder(PageListOptions options, PageList& list) : options_(options), list_(list)
+    {
+        list_.pieces.clear();
+        list_.warnings.clear();
+    }
 
     void take(const Ref& ref)
     {
@@ -230,13 +233,12 @@ public:
         }
     }
 
-    [[nodiscard]] PageList finish()
+    void finish()
     {
         if (open_ != nullptr) {
             warn(*open_->ref, "Unmatched range opening operator (.");
         }
         flush();
-        return std::move(list_);
     }
 
 private:
@@ -331,21 +333,41 @@ private:
     }
 
     PageListOptions options_;
-    PageList list_;
+    PageList& list_;
     std::optional<Run> run_;
     const Ref* open_ = nullptr;
 };
 
 }  // namespace
 
-PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, PageListOptions options)
+struct PageListMaker::Buffers {
+    std::vector<Ref> sorted;
+    std::vector<Ref> kept;
+    PageList list;
+};
+
+PageListMaker::PageListMaker(const Style& style, PageListOptions options)
+    : style_(style), options_(options), buffers_(std::make_unique<Buffers>())
 {
-    const std::vector<Ref> sorted = sorted_refs(refs, style);
-    Builder builder(options);
-    for (const Ref& ref : sorted) {
+}
+
+PageListMaker::~PageListMaker() = default;
+
+PageList& PageListMaker::build(const std::vector<PageRef>& refs)
+{
+    sorted_refs(refs, style_, buffers_->sorted, buffers_->kept);
+    Builder builder(options_, buffers_->list);
+    for (const Ref& ref : buffers_->kept) {
         builder.take(ref);
     }
-    return builder.finish();
+    builder.finish();
+    return buffers_->list;
+}
+
+PageList build_page_list(const std::vector<PageRef>& refs, const Style& style, PageListOptions options)
+{
+    PageListMaker maker(style, options);
+    return std::move(maker.build(refs));
 }
 
 namespace {

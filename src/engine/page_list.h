@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,25 @@ struct PageList {
 // line; here such references keep input order.
 [[nodiscard]] PageList build_page_list(const std::vector<PageRef>& refs, const Style& style,
                                        PageListOptions options = {});
+
+// The same for one item after another, with buffers kept between them: an
+// index has hundreds of thousands of items.
+class PageListMaker {
+public:
+    explicit PageListMaker(const Style& style, PageListOptions options = {});
+    PageListMaker(const PageListMaker&) = delete;
+    PageListMaker& operator=(const PageListMaker&) = delete;
+    ~PageListMaker();
+
+    // As build_page_list; the list holds until the next call.
+    [[nodiscard]] PageList& build(const std::vector<PageRef>& refs);
+
+private:
+    struct Buffers;
+    const Style& style_;
+    PageListOptions options_;
+    std::unique_ptr<Buffers> buffers_;
+};
 
 // One piece as written: the run with delim_r or a suffix, inside its encap.
 [[nodiscard]] std::string render_piece(const PagePiece& piece, const Style& style);

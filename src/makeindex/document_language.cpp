@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "encoding/codepages.h"
@@ -227,20 +228,21 @@ const Headings& headings_of(const LanguageName& name)
     return ENGLISH;
 }
 
-// The languages in the order of LANGUAGE_NAMES, made once.
-const std::vector<Language>& languages()
+// The language at a place in LANGUAGE_NAMES, made when first asked for: a
+// run asks for one or two of over a thousand.
+const Language& language_at(std::size_t at)
 {
-    static const std::vector<Language> all = [] {
-        std::vector<Language> made;
-        made.reserve(std::size(LANGUAGE_NAMES));
-        for (const LanguageName& name : LANGUAGE_NAMES) {
-            const Headings& headings = headings_of(name);
-            made.push_back({name.name, name.icu_locale, name.script, headings.symbols, headings.numbers,
-                            name.letter_shorthands});
-        }
-        return made;
-    }();
-    return all;
+    static std::unordered_map<std::size_t, Language> made;  // its nodes stay put
+    const auto found = made.find(at);
+    if (found != made.end()) {
+        return found->second;
+    }
+    const LanguageName& name = LANGUAGE_NAMES[at];
+    const Headings& headings = headings_of(name);
+    return made
+        .emplace(at, Language{name.name, name.icu_locale, name.script, headings.symbols, headings.numbers,
+                              name.letter_shorthands})
+        .first->second;
 }
 
 // Where name is in LANGUAGE_NAMES, or npos.
@@ -280,7 +282,7 @@ std::string main_language(std::string_view aux)
 const Language* find_language(std::string_view name)
 {
     const std::size_t at = position_of(name);
-    return at == std::string_view::npos || LANGUAGE_NAMES[at].icu_locale.empty() ? nullptr : &languages()[at];
+    return at == std::string_view::npos || LANGUAGE_NAMES[at].icu_locale.empty() ? nullptr : &language_at(at);
 }
 
 bool is_cyrillic_without_order(std::string_view name)
