@@ -8,20 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "encoding/perfect_hash.h"
+
 namespace tavlon {
 
 inline constexpr std::size_t STRETCH = 64;
-
-// Eight bytes from p as one integer, first byte lowest, on any host.
-inline std::uint64_t load_bytes(const unsigned char* p)
-{
-    std::uint64_t value = 0;
-    std::memcpy(&value, p, sizeof value);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    value = __builtin_bswap64(value);
-#endif
-    return value;
-}
 
 inline constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101u;
 

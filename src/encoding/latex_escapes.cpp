@@ -139,13 +139,30 @@ constexpr NameIndex build_name_index()
 
 constexpr NameIndex name_index = build_name_index();
 
-// The entry whose name is exactly name[0, length), or -1.
-int find_name(const unsigned char* name, std::size_t length)
+// pack_name at run time: whole words loaded where readable bytes allow,
+// the bytes past the name masked off.
+PackedName load_name(const unsigned char* name, std::size_t length, std::size_t readable)
+{
+    if (readable < NAME_WORDS * 8) {
+        return pack_name(name, length);
+    }
+    PackedName packed{};
+    for (std::size_t i = 0; i < NAME_WORDS && 8 * i < length; ++i) {
+        const std::size_t left = length - 8 * i;
+        const std::uint64_t word = load_bytes(name + 8 * i);
+        packed.word[i] = left >= 8 ? word : word & ((std::uint64_t{1} << (8 * left)) - 1);
+    }
+    return packed;
+}
+
+// The entry whose name is exactly name[0, length), or -1; readable bytes
+// from name on.
+int find_name(const unsigned char* name, std::size_t length, std::size_t readable)
 {
     if (length > LONGEST_NAME) {
         return -1;
     }
-    const PackedName packed = pack_name(name, length);
+    const PackedName packed = load_name(name, length, readable);
     const std::uint8_t entry = name_index.entry[name_slot(name_key(packed), name_index.multiplier)];
     if (entry == NONE || forms.escape_length[entry] != ESCAPE_HEAD_LENGTH + length + ESCAPE_TAIL_LENGTH) {
         return -1;
@@ -256,7 +273,7 @@ int match_escape(const unsigned char* text, std::size_t available)
         std::memcmp(end + 1 - ESCAPE_TAIL_LENGTH, ESCAPE_TAIL, ESCAPE_TAIL_LENGTH) != 0) {
         return -1;
     }
-    return find_name(name, through_tail - ESCAPE_TAIL_LENGTH);
+    return find_name(name, through_tail - ESCAPE_TAIL_LENGTH, left);
 }
 
 Piece escape_to_utf8(const unsigned char* in, std::size_t available, bool input_ended, unsigned char* out)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tavlon {
 
@@ -17,6 +18,18 @@ constexpr std::uint64_t pack_bytes(const Byte* bytes, std::size_t length)
         key |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
     }
     return key;
+}
+
+// Eight bytes from p as one integer, first byte lowest (as pack_bytes
+// keys them), on any host.
+inline std::uint64_t load_bytes(const unsigned char* p)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, p, sizeof value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    return value;
 }
 
 // The slot of key among 2^slot_bits: the top bits of one multiply.
