@@ -150,9 +150,9 @@ TEST(Makeindex, GivesAnEscapedIndexBackInEscapes)
     EXPECT_EQ(ind.find('\xD0'), std::string::npos) << ind;
 }
 
-// An index is read a megabyte of whole lines at a time: a line longer than
-// that (a comment, which is passed over) still ends where it ends, and the
-// letters on either side of it are read.
+// An index is read 64 KiB of whole lines at a time: a line longer than that
+// (a comment, which is passed over) still ends where it ends, and the letters
+// on either side of it are read.
 TEST(Makeindex, ReadsAroundALineLongerThanItsReadingPiece)
 {
     TempFolder dir;

@@ -309,6 +309,19 @@ bool append_letters(std::string_view text, const LetterReading& reading, Written
             continue;
         }
         if (byte >= 0x80) {
+            // A run of letters of two bytes, as a Cyrillic or Greek word is.
+            while (at + 1 < text.size()) {
+                const auto lead = static_cast<unsigned char>(text[at]);
+                const auto next = static_cast<unsigned char>(text[at + 1]);
+                if (lead < 0xC2 || lead > 0xDF || (next & 0xC0U) != 0x80) {
+                    break;
+                }
+                forms.note((lead & 0x1FU) << 6 | (next & 0x3FU), std::string_view(text.data() + at, 2));
+                at += 2;
+            }
+            if (at == text.size() || static_cast<unsigned char>(text[at]) < 0x80) {
+                continue;
+            }
             const auto [code, length] = engine::first_code_point(text.substr(at, 4));
             if (is_stray(code, length)) {
                 well_formed = false;

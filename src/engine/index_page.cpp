@@ -61,9 +61,9 @@ std::string part_fault(std::string_view part, char kind, const Style& style)
     return {};
 }
 
-std::vector<std::string_view> parts_of(std::string_view page, std::string_view compositor)
+void parts_of(std::string_view page, std::string_view compositor, std::vector<std::string_view>& parts)
 {
-    std::vector<std::string_view> parts;
+    parts.clear();
     std::size_t start = 0;
     for (std::size_t at = page.find(compositor); !compositor.empty() && at != std::string_view::npos;
          at = page.find(compositor, start)) {
@@ -71,14 +71,14 @@ std::vector<std::string_view> parts_of(std::string_view page, std::string_view c
         start = at + compositor.size();
     }
     parts.push_back(page.substr(start));
-    return parts;
 }
 
 }  // namespace
 
 std::string PageReader::read(std::string_view page, LetterParts& letters)
 {
-    const std::vector<std::string_view> parts = parts_of(page, style_.page_compositor);
+    std::vector<std::string_view>& parts = parts_;  // one buffer for every line
+    parts_of(page, style_.page_compositor, parts);
     if (parts.size() > MAX_PAGE_PARTS) {
         return "the page has more than 10 parts";
     }

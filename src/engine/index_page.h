@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "style.h"
 
@@ -41,6 +42,7 @@ private:
     // the next is read after, and of the page last read.
     std::array<char, MAX_PAGE_PARTS> before_{};
     std::array<char, MAX_PAGE_PARTS> read_{};
+    std::vector<std::string_view> parts_;
 };
 
 }  // namespace tavlon::engine

@@ -187,7 +187,9 @@ void note_bytes(std::string_view piece, IndexBytes& bytes)
 // whole as written. ENOMEM when the text outgrows the memory.
 int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, std::string& text, IndexBytes& bytes)
 {
-    constexpr std::size_t PIECE = std::size_t{1} << 20;
+    // Few reads, and few pages to touch for the first time: each costs
+    // microseconds on a virtual machine, a tenth of a run of 5,000 keys.
+    constexpr std::size_t PIECE = std::size_t{64} << 10;
     FileSource source(fd);
     try {
         // Room for the letters at once: as many bytes as the file, which
