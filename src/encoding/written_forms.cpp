@@ -289,6 +289,11 @@ bool append_letters(std::string_view text, const LetterReading& reading, Written
 {
     bool well_formed = true;
     Appender to_out(out);
+    // The page's letters by byte, looked up once for the piece, not per byte.
+    std::array<char32_t, 128> page_letters{};
+    for (std::size_t byte = 0; reading.page != nullptr && byte < page_letters.size(); ++byte) {
+        page_letters[byte] = codepage_character(*reading.page, static_cast<unsigned char>(0x80 + byte));
+    }
     // Text that stays as it is goes to out a run at a time, not a character.
     std::size_t copied = 0;
     const auto copy_to = [&](std::size_t end) {
@@ -304,8 +309,10 @@ bool append_letters(std::string_view text, const LetterReading& reading, Written
         const auto byte = static_cast<unsigned char>(text[at]);
         if (byte >= 0x80 && reading.page != nullptr) {
             copy_to(at);
-            to_out.put_utf8(codepage_character(*reading.page, byte));
-            copied = ++at;
+            for (; at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80; ++at) {
+                to_out.put_utf8(page_letters[static_cast<unsigned char>(text[at]) - 0x80]);
+            }
+            copied = at;
             continue;
         }
         if (byte >= 0x80) {

@@ -1,11 +1,12 @@
 #include "makeindex/inputs.h"
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <new>
 
+#include "convert/escape_converter.h"
 #include "encoding/escaped_characters.h"
 #include "engine/utf8.h"
 #include "platform/child_process.h"
@@ -176,10 +177,37 @@ std::string document_of(const std::string& index)
 namespace {
 
 // What a piece of whole lines shows of the index's own bytes.
-void note_bytes(std::string_view piece, IndexBytes& bytes)
+IndexBytes bytes_of(std::string_view piece)
 {
-    bytes.has_escapes = bytes.has_escapes || piece.find({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH}) != std::string_view::npos;
-    bytes.has_8bit = bytes.has_8bit || engine::ascii_length(piece) < piece.size();
+    IndexBytes bytes;
+    bytes.has_escapes = piece.find({ESCAPE_HEAD, ESCAPE_HEAD_LENGTH}) != std::string_view::npos;
+    bytes.has_8bit = engine::ascii_length(piece) < piece.size();
+    return bytes;
+}
+
+// The 64 escapes of А–Я, а–я in a piece of lines all ASCII, as an index of
+// escapes is, become Windows-1251 bytes by the converter's kernels, at the
+// speed of a copy, and are read as that page's letters: the way the piece's
+// other escapes are read is the same. Each letter the kernels made is noted
+// in the form it was written, the table's escape, the only one it can have
+// come in here. False as append_letters.
+bool append_converted_letters(char* lines, std::size_t length, const LetterReading& reading, WrittenForms& forms,
+                              std::string& text)
+{
+    static const Codepage* const windows_1251 = find_codepage("cp1251");
+    const BlockResult converted = transcode_block(reinterpret_cast<unsigned char*>(lines), length, true);
+    const std::string_view letters(lines, converted.output_length);
+    std::array<bool, 256> present{};
+    for (const char c : letters) {
+        present[static_cast<unsigned char>(c)] = true;
+    }
+    for (std::size_t byte = 0x80; byte < present.size(); ++byte) {
+        if (present[byte]) {
+            const char32_t letter = codepage_character(*windows_1251, static_cast<unsigned char>(byte));
+            forms.note(letter, escape_of(letter));
+        }
+    }
+    return append_letters(letters, {windows_1251, reading.bare_accents}, forms, text);
 }
 
 // fd whole into text, its letters read a piece of whole lines at a time as
@@ -226,8 +254,15 @@ int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, s
             const std::string_view came(piece.get(), held);
             const std::size_t line_end = came.rfind('\n');
             const std::size_t whole = ended ? held : line_end == std::string_view::npos ? 0 : line_end + 1;
-            note_bytes(came.substr(0, whole), bytes);
-            bytes.has_strays = !append_letters(came.substr(0, whole), reading, forms, text) || bytes.has_strays;
+            const std::string_view lines = came.substr(0, whole);
+            const IndexBytes seen = bytes_of(lines);
+            bytes.has_escapes = bytes.has_escapes || seen.has_escapes;
+            bytes.has_8bit = bytes.has_8bit || seen.has_8bit;
+            const bool escapes_alone = reading.page == nullptr && seen.has_escapes && !seen.has_8bit;
+            const bool well_formed = escapes_alone
+                                         ? append_converted_letters(piece.get(), whole, reading, forms, text)
+                                         : append_letters(lines, reading, forms, text);
+            bytes.has_strays = !well_formed || bytes.has_strays;
             std::memmove(piece.get(), piece.get() + whole, held - whole);
             held -= whole;
             if (ended) {
