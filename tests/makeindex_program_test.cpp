@@ -168,6 +168,20 @@ TEST(Makeindex, ReadsAroundALineLongerThanItsReadingPiece)
     EXPECT_EQ(read_file(dir.path("long.ind")), read_file(dir.path("plain.ind")));
 }
 
+// A byte order mark that a pipe hands over in two reads is still one.
+TEST(Makeindex, TakesAByteOrderMarkThatAPipeCuts)
+{
+    TempFolder dir;
+    Names command = makeindex_command({"-q", "-i", "-o", "doc.ind"});
+    command.insert(command.begin(),
+                   {"sh", "-c",
+                    "cd \"$0\" && { printf '\\357\\273'; sleep 0.3; printf '\\277\\\\indexentry{a}{1}\\n'; } | \"$@\"",
+                    dir.root()});
+    const RunResult run = run_command(command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(read_file(dir.path("doc.ind")).find("\\item a, 1"), std::string::npos) << read_file(dir.path("doc.ind"));
+}
+
 // A style's own line reaches an escaped index as TeX reads it: a cp1251
 // line as its bytes, hidden from the sorter, and a UTF-8 line's letters as
 // escapes like the entries'.

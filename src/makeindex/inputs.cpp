@@ -8,6 +8,7 @@
 
 #include "convert/escape_converter.h"
 #include "encoding/escaped_characters.h"
+#include "encoding/perfect_hash.h"
 #include "engine/utf8.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
@@ -185,6 +186,32 @@ IndexBytes bytes_of(std::string_view piece)
     return bytes;
 }
 
+// Whether text may hold two backslashes in a row, TeX's \\, after which
+// "\\IeC {\cyra }" is no escape, as the converter's kernels would take it.
+// Eight bytes at a time: a ']' after a backslash may be taken for a second
+// one, which only sends the piece the slower way.
+bool may_hold_double_backslash(std::string_view text)
+{
+    constexpr std::uint64_t ONES = 0x0101010101010101U;
+    constexpr std::uint64_t HIGH = 0x8080808080808080U;
+    const auto backslashes_at = [&text](std::size_t at) {
+        const std::uint64_t y = load_bytes(reinterpret_cast<const unsigned char*>(text.data()) + at) ^ (ONES * '\\');
+        return (y - ONES) & ~y & HIGH;  // the high bit of each zero byte of y, and maybe of a byte after one
+    };
+    std::size_t at = 0;
+    for (; at + 9 <= text.size(); at += 8) {
+        if ((backslashes_at(at) & backslashes_at(at + 1)) != 0) {
+            return true;
+        }
+    }
+    for (; at + 1 < text.size(); ++at) {
+        if (text[at] == '\\' && text[at + 1] == '\\') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The 64 escapes of А–Я, а–я in a piece of lines all ASCII, as an index of
 // escapes is, become Windows-1251 bytes by the converter's kernels, at the
 // speed of a copy, and are read as that page's letters: the way the piece's
@@ -246,9 +273,13 @@ int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, s
                 return EINTR;  // a file of gigabytes is not read to its end
             }
             held += got.count;
+            if (first && got.count != 0 && held < BYTE_ORDER_MARK.size() &&
+                BYTE_ORDER_MARK.substr(0, held) == std::string_view(piece.get(), held)) {
+                continue;  // a mark a pipe cut: wait for the rest of it
+            }
             if (first) {
                 held = skip_byte_order_mark(piece.get(), held);
-                first = held == 0 && got.count != 0;
+                first = false;
             }
             const bool ended = got.count == 0;
             const std::string_view came(piece.get(), held);
@@ -258,7 +289,8 @@ int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, s
             const IndexBytes seen = bytes_of(lines);
             bytes.has_escapes = bytes.has_escapes || seen.has_escapes;
             bytes.has_8bit = bytes.has_8bit || seen.has_8bit;
-            const bool escapes_alone = reading.page == nullptr && seen.has_escapes && !seen.has_8bit;
+            const bool escapes_alone = reading.page == nullptr && seen.has_escapes && !seen.has_8bit &&
+                                       !may_hold_double_backslash(lines);
             const bool well_formed = escapes_alone
                                          ? append_converted_letters(piece.get(), whole, reading, forms, text)
                                          : append_letters(lines, reading, forms, text);
