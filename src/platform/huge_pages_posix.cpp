@@ -25,7 +25,7 @@ constexpr std::size_t LARGE = std::size_t{2} << 20;  // smaller blocks would gai
 // when freed. glibc's threshold would otherwise rise to the largest block
 // freed, and the next such blocks, from the heap, would stay in the peak
 // after they are freed (a megabyte and more at 60,000 keys).
-const bool MAPPED_APART = [] {
+const bool MAPPED_APART = []() noexcept {
     constexpr int THRESHOLD = 1 << 20;
     return ::mallopt(M_MMAP_THRESHOLD, THRESHOLD) == 1;
 }();
