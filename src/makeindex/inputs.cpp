@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
+#include "convert/backslash_scan.h"
 #include "convert/escape_converter.h"
 #include "encoding/escaped_characters.h"
-#include "encoding/perfect_hash.h"
 #include "engine/utf8.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
@@ -75,15 +75,8 @@ std::string log_that_wrote(const std::string& index)
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-// Windows editors begin a UTF-8 file with one; TeX's files never do.
-void skip_byte_order_mark(std::string& text)
-{
-    if (text.compare(0, BYTE_ORDER_MARK.size(), BYTE_ORDER_MARK) == 0) {
-        text.erase(0, BYTE_ORDER_MARK.size());
-    }
-}
-
-// The same for the first held bytes of data; what is held after.
+// Windows editors begin a UTF-8 file with one; TeX's files never do. Takes
+// it off the first held bytes of data; what is held after.
 std::size_t skip_byte_order_mark(char* data, std::size_t held)
 {
     if (std::string_view(data, held).substr(0, BYTE_ORDER_MARK.size()) != BYTE_ORDER_MARK) {
@@ -91,6 +84,11 @@ std::size_t skip_byte_order_mark(char* data, std::size_t held)
     }
     std::memmove(data, data + BYTE_ORDER_MARK.size(), held - BYTE_ORDER_MARK.size());
     return held - BYTE_ORDER_MARK.size();
+}
+
+void skip_byte_order_mark(std::string& text)
+{
+    text.resize(skip_byte_order_mark(text.data(), text.size()));
 }
 
 IndexRun read_failure(const std::string& file, int error)
@@ -186,21 +184,16 @@ IndexBytes bytes_of(std::string_view piece)
     return bytes;
 }
 
-// Whether text may hold two backslashes in a row, TeX's \\, after which
+// Whether text holds two backslashes in a row, TeX's \\, after which
 // "\\IeC {\cyra }" is no escape, as the converter's kernels would take it.
-// Eight bytes at a time: a ']' after a backslash may be taken for a second
-// one, which only sends the piece the slower way.
-bool may_hold_double_backslash(std::string_view text)
+// Eight bytes at a time, as the kernels look for a backslash and an I.
+bool holds_double_backslash(std::string_view text)
 {
-    constexpr std::uint64_t ONES = 0x0101010101010101U;
-    constexpr std::uint64_t HIGH = 0x8080808080808080U;
-    const auto backslashes_at = [&text](std::size_t at) {
-        const std::uint64_t y = load_bytes(reinterpret_cast<const unsigned char*>(text.data()) + at) ^ (ONES * '\\');
-        return (y - ONES) & ~y & HIGH;  // the high bit of each zero byte of y, and maybe of a byte after one
-    };
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t at = 0;
     for (; at + 9 <= text.size(); at += 8) {
-        if ((backslashes_at(at) & backslashes_at(at + 1)) != 0) {
+        if ((bytes_equal_in_word(load_bytes(bytes + at), '\\') &
+             bytes_equal_in_word(load_bytes(bytes + at + 1), '\\')) != 0) {
             return true;
         }
     }
@@ -290,7 +283,7 @@ int read_letters_of(int fd, const LetterReading& reading, WrittenForms& forms, s
             bytes.has_escapes = bytes.has_escapes || seen.has_escapes;
             bytes.has_8bit = bytes.has_8bit || seen.has_8bit;
             const bool escapes_alone = reading.page == nullptr && seen.has_escapes && !seen.has_8bit &&
-                                       !may_hold_double_backslash(lines);
+                                       !holds_double_backslash(lines);
             const bool well_formed = escapes_alone
                                          ? append_converted_letters(piece.get(), whole, reading, forms, text)
                                          : append_letters(lines, reading, forms, text);
